@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+
+// Every settings key and value name the program uses, with the defaults that are not plain
+// literals at the reading site. Keys are below the base key unless they start with "\".
+namespace RegKeys {
+
+inline const QString Base = QStringLiteral("\\Software\\Orvel\\Vitrak\\Settings");
+inline QString Sub(const QString& name) { return Base + QLatin1Char('\\') + name; }
+
+// Machine hive
+inline const QString DiaryVersion = QStringLiteral("Version"); // in Base
+inline const QString RequiredDiaryVersion = QStringLiteral("2.3.0");
+inline const QString AppPath = QStringLiteral("AppPath");                     // in Base
+inline const QString ShowHelpAtStartup = QStringLiteral("ShowHelpAtStartup"); // in Base
+inline const QString DatabaseKey = Sub(QStringLiteral("Database"));
+inline const QString User = QStringLiteral("User");
+inline const QString Location = QStringLiteral("Location");
+inline const QString DbSelectNamesKey = Sub(QStringLiteral("DbSelectNames"));
+inline const QString DefaultStartUserName = QStringLiteral("Användare1");
+
+// User hive
+inline const QString SettingsKey = Sub(QStringLiteral("Settings"));
+inline const QString RecordNum = QStringLiteral("RecordNum");
+inline const QString RecordSets = QStringLiteral("RecordSets");
+inline const QString RecordReps = QStringLiteral("RecordReps");
+inline const QString RecordWNum = QStringLiteral("RecordWNum");
+inline const QString SummaryTDT = QStringLiteral("SummaryTDT");
+inline const QString SummaryTime = QStringLiteral("SummaryTime");
+inline const QString SummaryGame = QStringLiteral("SummaryGame");
+inline const QString SummaryDist = QStringLiteral("SummaryDist");
+inline const QString LapCalc = QStringLiteral("LapCalc");
+inline const QString SearchSort = QStringLiteral("SearchSort");
+inline const QString SearchAtStart = QStringLiteral("SearchAtStart");
+inline QString ColSetting(int user) { return QStringLiteral("ColSetting") + QString::number(user); }
+
+inline const QString DbLoginKey = Sub(QStringLiteral("DbLogin"));
+inline const QString DbUserName = QStringLiteral("UserName");
+inline const QString DbPassword = QStringLiteral("PassWd");
+inline const QString DefaultDbUserName = QStringLiteral("SYSDBA");
+// The administrator password an installation configures for a database server. It lives in the
+// machine hive (or the read-only installation layer), never in the program; embedded needs none.
+inline const QString DefaultDbPasswordValue = QStringLiteral("DefaultPassWd"); // in DbLoginKey, machine
+
+// The default diary folder of this platform, ending in a separator.
+QString DefaultDatabaseFolder();
+
+} // namespace RegKeys

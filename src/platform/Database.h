@@ -1,0 +1,120 @@
+#pragma once
+
+#include "Exception.h"
+
+#include <QDate>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+class QSqlQuery;
+
+// An error reported by the database server or its client library; the message is the server's.
+KV_EXCEPTION(EIBInterBaseError, Exception)
+
+// One connection to a diary database with its default transaction. The name is a full path for
+// the embedded engine or "host:/path" for a server. Statements outside an explicit transaction
+// commit on their own; an explicit transaction still open at disconnection is committed.
+class TDatabase
+{
+public:
+    TDatabase();
+    ~TDatabase();
+    TDatabase(const TDatabase&) = delete;
+    TDatabase& operator=(const TDatabase&) = delete;
+
+    void SetDatabaseName(const QString& name) { m_name = name; }
+    const QString& DatabaseName() const { return m_name; }
+    // Connection parameters as "NAME=value" lines; USER_NAME and PASSWORD are understood.
+    QStringList& Params() { return m_params; }
+    void SetSQLDialect(int dialect) { m_dialect = dialect; }
+    int SQLDialect() const { return m_dialect; }
+
+    void Open();
+    void Close();
+    bool Connected() const;
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    QSqlDatabase Handle() const;
+
+private:
+    QString param(const QString& name) const;
+
+    QString m_connection;
+    QString m_name;
+    QStringList m_params;
+    int m_dialect = 3;
+    bool m_inTransaction = false;
+};
+
+// Anything that yields rows; only TQuery is a query, which the query helpers check.
+class TDataSet
+{
+public:
+    virtual ~TDataSet() = default;
+};
+
+// A statement composed as lines of SQL with named parameters (":name") bound from typed values,
+// executed with a count of affected rows or opened for forward-only reading by field name.
+class TQuery : public TDataSet
+{
+public:
+    explicit TQuery(TDatabase* database = nullptr);
+    ~TQuery() override;
+
+    void SetDatabase(TDatabase* database) { m_database = database; }
+    TDatabase* Database() const { return m_database; }
+
+    QStringList& SQL() { return m_sql; }
+    const QStringList& SQL() const { return m_sql; }
+    QString SqlText() const { return m_sql.join(QLatin1Char('\n')); }
+    // Removes the statement, its parameters and any open result.
+    void Clear();
+
+    void SetParamString(const QString& name, const QString& value);
+    void SetParamFloat(const QString& name, double value);
+    void SetParamInteger(const QString& name, qint64 value);
+    void SetParamDate(const QString& name, const QDate& value);
+    void SetParamNull(const QString& name);
+    bool HasParam(const QString& name) const { return m_params.contains(name); }
+    QVariant Param(const QString& name) const { return m_params.value(name); }
+    const QHash<QString, QVariant>& Params() const { return m_params; }
+
+    void ExecSQL();
+    int RowsAffected() const { return m_rowsAffected; }
+
+    void Open();
+    void Close();
+    bool Active() const { return m_active; }
+    bool Eof() const { return m_eof; }
+    void Next();
+
+    bool HasField(const QString& name) const;
+    bool FieldIsNull(const QString& name) const;
+    QVariant Field(const QString& name) const;
+    // The field's value as the program writes it: dates "yyyy-mm-dd", numbers with "." and no
+    // exponent, text as stored; null is the empty text.
+    QString FieldAsString(const QString& name) const;
+    double FieldAsFloat(const QString& name) const;
+    qint64 FieldAsInteger(const QString& name) const;
+    QDate FieldAsDate(const QString& name) const;
+
+private:
+    void execute(bool reading);
+    int fieldIndex(const QString& name) const;
+
+    TDatabase* m_database;
+    QStringList m_sql;
+    QHash<QString, QVariant> m_params;
+    std::unique_ptr<QSqlQuery> m_query;
+    QHash<QString, int> m_fields;
+    bool m_active = false;
+    bool m_eof = true;
+    int m_rowsAffected = -1;
+};

@@ -1,0 +1,130 @@
+#include "DbCreate.h"
+#include "FbClient.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void addString(QByteArray& dpb, char tag, const QByteArray& value)
+{
+    dpb.append(tag);
+    dpb.append(char(value.size()));
+    dpb.append(value);
+}
+
+void addInt(QByteArray& dpb, char tag, quint32 value)
+{
+    dpb.append(tag);
+    dpb.append(char(4));
+    for (int i = 0; i < 4; ++i)
+        dpb.append(char((value >> (8 * i)) & 0xff));
+}
+
+// The transaction-existence block isc_start_multiple expects; the header leaves it to callers.
+struct TransactionBlock {
+    isc_db_handle* database;
+    int tpbLength;
+    const char* tpb;
+};
+
+constexpr QFileDevice::Permissions ownerOnlyDir =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+void makeFolder(const QString& folder)
+{
+    if (QFileInfo(folder).isDir())
+        return;
+    // Create level by level so every folder made here is owner-only.
+    QStringList missing;
+    QDir dir(folder);
+    while (!dir.exists()) {
+        missing.prepend(dir.absolutePath());
+        if (!dir.cdUp())
+            break;
+    }
+    for (const QString& path : missing) {
+        if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
+            throw EDbCreate(QStringLiteral("Mappen %1 kunde inte skapas").arg(QDir::toNativeSeparators(path)));
+        QFile::setPermissions(path, ownerOnlyDir);
+    }
+}
+} // namespace
+
+QStringList SplitSqlScript(const QString& script)
+{
+    QString cleaned;
+    const QStringList lines = script.split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        const int comment = line.indexOf(QStringLiteral("--"));
+        cleaned += (comment >= 0 ? line.left(comment) : line) + QLatin1Char('\n');
+    }
+    QStringList statements;
+    for (const QString& part : cleaned.split(QLatin1Char(';'))) {
+        const QString s = part.trimmed();
+        if (!s.isEmpty())
+            statements << s;
+    }
+    return statements;
+}
+
+void CreateDatabaseFile(const QString& path, const QString& script)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        throw EDbCreate(QStringLiteral("Databasen %1 finns redan").arg(QDir::toNativeSeparators(path)));
+    const FbClient* fb = FbClient::Instance();
+    if (!fb)
+        throw EDbCreate(QStringLiteral("Firebirds klientbibliotek saknas"));
+    const QStringList statements = SplitSqlScript(script);
+    makeFolder(info.absolutePath());
+
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    addString(dpb, isc_dpb_user_name, "SYSDBA");
+    addInt(dpb, isc_dpb_sql_dialect, 3);
+    addInt(dpb, isc_dpb_page_size, 8192);
+    addString(dpb, isc_dpb_set_db_charset, "UTF8");
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle db = 0;
+    const QByteArray name = info.absoluteFilePath().toUtf8();
+    if (fb->create_database(status, short(name.size()), name.constData(), &db, short(dpb.size()),
+                            dpb.constData(), 0)) {
+        const QString error = fb->ErrorText(status);
+        QFile::remove(info.absoluteFilePath());
+        throw EDbCreate(error);
+    }
+
+    QString failure;
+    for (const QString& statement : statements) {
+        isc_tr_handle tr = 0;
+        TransactionBlock teb{&db, 0, nullptr};
+        const QByteArray sql = statement.toUtf8();
+        if (fb->start_multiple(status, &tr, 1, &teb)) {
+            failure = fb->ErrorText(status);
+            break;
+        }
+        if (fb->dsql_execute_immediate(status, &db, &tr, 0, sql.constData(), 3, nullptr)) {
+            failure = fb->ErrorText(status) + QStringLiteral("\n") + statement;
+            ISC_STATUS_ARRAY ignored{};
+            fb->rollback_transaction(ignored, &tr);
+            break;
+        }
+        if (fb->commit_transaction(status, &tr)) {
+            failure = fb->ErrorText(status);
+            break;
+        }
+    }
+    if (!failure.isEmpty()) {
+        ISC_STATUS_ARRAY ignored{};
+        fb->drop_database(ignored, &db);
+        QFile::remove(info.absoluteFilePath());
+        throw EDbCreate(failure);
+    }
+    fb->detach_database(status, &db);
+    QFile::setPermissions(info.absoluteFilePath(), ownerOnlyFile);
+}

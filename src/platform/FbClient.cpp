@@ -1,0 +1,77 @@
+#include "FbClient.h"
+
+#include <QDir>
+#include <QLibrary>
+#include <QStandardPaths>
+
+namespace {
+template <typename F> bool resolve(QLibrary& lib, F& target, const char* name)
+{
+    target = reinterpret_cast<F>(lib.resolve(name));
+    return target != nullptr;
+}
+
+FbClient* load()
+{
+    static QLibrary lib;
+    const QStringList candidates = {
+#ifdef Q_OS_WIN
+        QStringLiteral("fbclient"),
+#else
+        QStringLiteral("libfbclient.so.2"), QStringLiteral("fbclient"),
+#endif
+    };
+    bool loaded = false;
+    for (const QString& name : candidates) {
+        lib.setFileName(name);
+        if (lib.load()) {
+            loaded = true;
+            break;
+        }
+    }
+    if (!loaded)
+        return nullptr;
+    static FbClient client;
+    const bool ok = resolve(lib, client.create_database, "isc_create_database") &&
+                    resolve(lib, client.attach_database, "isc_attach_database") &&
+                    resolve(lib, client.detach_database, "isc_detach_database") &&
+                    resolve(lib, client.drop_database, "isc_drop_database") &&
+                    resolve(lib, client.database_info, "isc_database_info") &&
+                    resolve(lib, client.start_multiple, "isc_start_multiple") &&
+                    resolve(lib, client.commit_transaction, "isc_commit_transaction") &&
+                    resolve(lib, client.rollback_transaction, "isc_rollback_transaction") &&
+                    resolve(lib, client.dsql_execute_immediate, "isc_dsql_execute_immediate") &&
+                    resolve(lib, client.interpret, "fb_interpret");
+    return ok ? &client : nullptr;
+}
+} // namespace
+
+const FbClient* FbClient::Instance()
+{
+    EnsureFirebirdEnvironment();
+    static const FbClient* instance = load();
+    return instance;
+}
+
+QString FbClient::ErrorText(const ISC_STATUS* status) const
+{
+    QStringList lines;
+    char buffer[1024];
+    const ISC_STATUS* cursor = status;
+    while (interpret(buffer, sizeof buffer, &cursor) > 0)
+        lines << QString::fromUtf8(buffer);
+    return lines.join(QLatin1Char('\n'));
+}
+
+void EnsureFirebirdEnvironment()
+{
+    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+        return;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    const QString dir = base + QStringLiteral("/kvistra-firebird");
+    QDir().mkpath(dir);
+    QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("FIREBIRD_LOCK", QFile::encodeName(dir));
+}
