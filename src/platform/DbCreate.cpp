@@ -38,16 +38,18 @@ void makeFolder(const QString& folder)
         return;
     // Create level by level so every folder made here is owner-only.
     QStringList missing;
-    QDir dir(folder);
-    while (!dir.exists()) {
-        missing.prepend(dir.absolutePath());
-        if (!dir.cdUp())
+    QString path = QDir(folder).absolutePath();
+    while (!QFileInfo::exists(path)) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
             break;
+        path = parent;
     }
-    for (const QString& path : missing) {
-        if (!QDir().mkdir(path) && !QFileInfo(path).isDir())
-            throw EDbCreate(QStringLiteral("Mappen %1 kunde inte skapas").arg(QDir::toNativeSeparators(path)));
-        QFile::setPermissions(path, ownerOnlyDir);
+    for (const QString& made : missing) {
+        if (!QDir().mkdir(made) && !QFileInfo(made).isDir())
+            throw EDbCreate(QStringLiteral("Mappen %1 kunde inte skapas").arg(QDir::toNativeSeparators(made)));
+        QFile::setPermissions(made, ownerOnlyDir);
     }
 }
 } // namespace

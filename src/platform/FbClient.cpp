@@ -65,8 +65,12 @@ QString FbClient::ErrorText(const ISC_STATUS* status) const
 
 void EnsureFirebirdEnvironment()
 {
-    if (!qEnvironmentVariableIsEmpty("FIREBIRD_LOCK"))
+    const QString chosen = qEnvironmentVariable("FIREBIRD_LOCK");
+    if (!chosen.isEmpty()) {
+        // The engine makes the lock folder itself but not its parents.
+        QDir().mkpath(chosen);
         return;
+    }
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);

@@ -1,0 +1,292 @@
+#include "VitrakApp.h"
+#include "RegistryKeys.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+std::unique_ptr<TVitrakApp> g_app;
+
+QString withSeparator(const QString& folder)
+{
+    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
+        return folder;
+    return folder + QLatin1Char('/');
+}
+} // namespace
+
+TVitrakApp* GetVitrakApp()
+{
+    if (!g_app)
+        g_app = std::make_unique<TVitrakApp>();
+    return g_app.get();
+}
+
+TVitrakApp* CreateVitrakApp(std::shared_ptr<IServerProbe> probe)
+{
+    g_app = std::make_unique<TVitrakApp>(probe);
+    return g_app.get();
+}
+
+void DestroyVitrakApp()
+{
+    g_app.reset();
+}
+
+TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::make_unique<TStartup>(probe))
+{
+    try {
+        m_startup->CheckServer();
+    } catch (const EVitrakError&) {
+        return;
+    }
+    m_serverFound = true;
+    m_users = std::make_unique<TUsers>();
+    m_settings = std::make_unique<TVitrakSettings>();
+    m_registry = std::make_unique<TDefRegistry>();
+    ReadRegistrySettings();
+    m_database = std::make_unique<TDatabase>();
+}
+
+TVitrakApp::~TVitrakApp()
+{
+    if (!m_serverFound)
+        return;
+    try {
+        if (DiaryOpen())
+            CloseDiary();
+        WriteRegistrySettings();
+    } catch (const Exception&) {
+        // Nothing is left to show a message with at this point; the settings keep their old values.
+    }
+}
+
+TDefRegistry& TVitrakApp::Registry()
+{
+    m_registry->CloseKey();
+    return *m_registry;
+}
+
+void TVitrakApp::ReadRegistrySettings()
+{
+    TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+    user.OpenKey(RegKeys::SettingsKey, true);
+    TVitrakSettingsRec rec;
+    rec.RecordNum = user.ReadIntegerDef(RegKeys::RecordNum, 1);
+    rec.RecordSets = user.ReadIntegerDef(RegKeys::RecordSets, 0);
+    rec.RecordReps = user.ReadIntegerDef(RegKeys::RecordReps, 0);
+    rec.RecordWNum = user.ReadIntegerDef(RegKeys::RecordWNum, 1);
+    rec.SummaryTDT = TVitrakSettings::SummaryTDTFromText(user.ReadStringDef(RegKeys::SummaryTDT, QStringLiteral("Distance")));
+    rec.SummaryTime = TVitrakSettings::SummaryTimeFromText(user.ReadStringDef(RegKeys::SummaryTime, QStringLiteral("Hour")));
+    rec.SummaryGame = TVitrakSettings::SummaryTimeFromText(user.ReadStringDef(RegKeys::SummaryGame, QStringLiteral("Hour")));
+    rec.SummaryDist = TVitrakSettings::SummaryDistFromText(user.ReadStringDef(RegKeys::SummaryDist, QStringLiteral("Distance")));
+    rec.LapCalc = TVitrakSettings::LapCalcFromText(user.ReadStringDef(RegKeys::LapCalc, QStringLiteral("LapByLap")));
+    rec.SearchSort = TVitrakSettings::SearchSortFromText(user.ReadStringDef(RegKeys::SearchSort, QStringLiteral("Date")));
+    rec.SearchAtStart = user.ReadBoolDef(RegKeys::SearchAtStart, false);
+    rec.SummaryKindsChanged = false;
+    rec.CurrentCourse = 0;
+    // A damaged count (a wrong type reads as -1) must not stop the program: keep the defaults.
+    const TVitrakSettingsRec defaults;
+    if (rec.RecordNum < 0)
+        rec.RecordNum = defaults.RecordNum;
+    if (rec.RecordSets < 0)
+        rec.RecordSets = defaults.RecordSets;
+    if (rec.RecordReps < 0)
+        rec.RecordReps = defaults.RecordReps;
+    if (rec.RecordWNum < 0)
+        rec.RecordWNum = defaults.RecordWNum;
+    m_settings->Set(rec);
+    user.CloseKey();
+
+    TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+    machine.OpenKey(RegKeys::DatabaseKey, true);
+    try {
+        m_users->SetNumber(machine.ReadIntegerDef(RegKeys::User, 1));
+    } catch (const EUsers&) {
+        m_users->SetNumber(1); // an out-of-range stored user falls back to the first
+    }
+    machine.CloseKey();
+    ReadColumnSettingId();
+
+    machine.OpenKey(RegKeys::DbSelectNamesKey, true);
+    m_users->SetName(machine.ReadStringDef(QString::number(m_users->Number()), RegKeys::DefaultStartUserName));
+    machine.CloseKey();
+
+    machine.OpenKey(RegKeys::DatabaseKey, true);
+    const QString location = withSeparator(machine.ReadStringDef(RegKeys::Location, RegKeys::DefaultDatabaseFolder()));
+    machine.CloseKey();
+    try {
+        m_users->SetLocation(location);
+    } catch (const EUsers&) {
+        // No diary there: the opening asks for the folder.
+    }
+
+    machine.OpenKey(RegKeys::Base, true);
+    m_helpFolder = machine.ReadStringDef(RegKeys::AppPath, QString());
+    machine.CloseKey();
+}
+
+void TVitrakApp::WriteRegistrySettings()
+{
+    const TVitrakSettingsRec rec = m_settings->Get();
+    TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+    user.OpenKey(RegKeys::SettingsKey, true);
+    user.WriteInteger(RegKeys::RecordNum, rec.RecordNum);
+    user.WriteInteger(RegKeys::RecordSets, rec.RecordSets);
+    user.WriteInteger(RegKeys::RecordReps, rec.RecordReps);
+    user.WriteInteger(RegKeys::RecordWNum, rec.RecordWNum);
+    user.WriteString(RegKeys::SummaryTDT, TVitrakSettings::SummaryTDTText(rec.SummaryTDT));
+    user.WriteString(RegKeys::SummaryTime, TVitrakSettings::SummaryTimeText(rec.SummaryTime));
+    user.WriteString(RegKeys::SummaryGame, TVitrakSettings::SummaryTimeText(rec.SummaryGame));
+    user.WriteString(RegKeys::SummaryDist, TVitrakSettings::SummaryDistText(rec.SummaryDist));
+    user.WriteString(RegKeys::LapCalc, TVitrakSettings::LapCalcText(rec.LapCalc));
+    user.WriteString(RegKeys::SearchSort, TVitrakSettings::SearchSortText(rec.SearchSort));
+    user.WriteBool(RegKeys::SearchAtStart, rec.SearchAtStart);
+    user.CloseKey();
+    WriteColumnSettingId();
+
+    TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+    machine.OpenKey(RegKeys::DatabaseKey, true);
+    machine.WriteInteger(RegKeys::User, m_users->Number());
+    machine.WriteString(RegKeys::Location, m_users->Location());
+    machine.CloseKey();
+}
+
+void TVitrakApp::ReadColumnSettingId()
+{
+    TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+    user.OpenKey(RegKeys::SettingsKey, true);
+    m_columnSettingId = user.ReadIntegerDef(RegKeys::ColSetting(m_users->Number()), -1);
+}
+
+void TVitrakApp::WriteColumnSettingId()
+{
+    TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+    user.OpenKey(RegKeys::SettingsKey, true);
+    user.WriteInteger(RegKeys::ColSetting(m_users->Number()), m_columnSettingId);
+}
+
+void TVitrakApp::SetSettings(const TVitrakSettingsRec& rec)
+{
+    m_settings->Set(rec);
+    if (m_settings->Changes() != TSettingsFlags(sfUnchanged))
+        Announce(ocSettings);
+}
+
+void TVitrakApp::ReadDbLogin(QString& userName, QString& password) const
+{
+    QString configured;
+    try {
+        TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+        machine.OpenKey(RegKeys::DbLoginKey, true);
+        configured = machine.ReadStringDef(RegKeys::DefaultDbPasswordValue, QString());
+    } catch (const Exception&) {
+        configured.clear();
+    }
+    try {
+        TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+        user.OpenKey(RegKeys::DbLoginKey, true);
+        userName = user.ReadStringDef(RegKeys::DbUserName, RegKeys::DefaultDbUserName);
+        password = user.ReadStringDef(RegKeys::DbPassword, configured);
+    } catch (const Exception&) {
+        userName = RegKeys::DefaultDbUserName;
+        password = configured;
+    }
+}
+
+bool TVitrakApp::DiaryOpen() const
+{
+    return m_database && m_database->Connected();
+}
+
+void TVitrakApp::OpenDiary()
+{
+    if (m_database->Connected())
+        m_database->Close();
+    m_database->SetDatabaseName(UserFullPath());
+    m_database->SetSQLDialect(3);
+    m_database->Params().clear();
+    QString userName;
+    QString password;
+    ReadDbLogin(userName, password);
+    m_database->Params() << QStringLiteral("USER_NAME=") + userName << QStringLiteral("PASSWORD=") + password;
+    m_database->Open();
+    m_database->Params().clear(); // the password is not kept once connected
+}
+
+void TVitrakApp::CloseDiary()
+{
+    if (m_database)
+        m_database->Close();
+    WriteColumnSettingId();
+}
+
+void TVitrakApp::CloseForUserSwitch()
+{
+    Observation().Code = ocClosing;
+    Notify();
+    CloseDiary();
+}
+
+void TVitrakApp::UserSwitched()
+{
+    Announce(ocReopened);
+}
+
+bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
+{
+    try {
+        CheckServer();
+    } catch (const EVitrakError&) {
+        return false;
+    }
+    const QString ends = QStringLiteral(" Applikationen kommer nu att avslutas.");
+    if (!QFileInfo::exists(UserFullPath())) {
+        const QString folder = ui.BrowseForFolder(QStringLiteral("Leta efter ") + UserFileName(), UserFileName());
+        bool placed = false;
+        if (!folder.isEmpty()) {
+            try {
+                SetUserLocation(withSeparator(folder));
+                placed = true;
+            } catch (const EUsers&) {
+            }
+        }
+        if (!placed) {
+            ui.ShowMessage(QStringLiteral("Databasen ") + QDir::toNativeSeparators(UserFullPath()) +
+                               QStringLiteral(" finns inte. Den måste finnas för att applikationen skall kunna användas."),
+                           MsgKind::Error, MsgButtons::Ok);
+            return false;
+        }
+    }
+    const QFileInfo file(UserFullPath());
+    if (!file.isWritable()) {
+        ui.ShowMessage(QStringLiteral("Databasfilen ") + QDir::toNativeSeparators(file.filePath()) +
+                           QStringLiteral(" är skrivskyddad.") + ends,
+                       MsgKind::Error, MsgButtons::Ok);
+        return false;
+    }
+    try {
+        CheckDiaryVersion();
+    } catch (const EVersionNotUpgraded&) {
+        ui.ShowMessage(QStringLiteral("Du måste uppgradera till version 2.3.0.") + ends, MsgKind::Error, MsgButtons::Ok);
+        return false;
+    } catch (const EVersionNotValid&) {
+        ui.ShowMessage(QStringLiteral("Endast version 2.3.0 kan köras.") + ends, MsgKind::Error, MsgButtons::Ok);
+        return false;
+    }
+    try {
+        ui.ShowStatus(QStringLiteral("Initierar databas..."));
+        OpenDiary();
+    } catch (const EIBInterBaseError& e) {
+        ui.ShowMessage(QStringLiteral("Interbase databas är inte startad. Starta Interbase innan du kör Kvistra. "
+                                      "I Interbase Manager som finns i kontrollpanelen, kan du ställa in så att "
+                                      "Interbase startas automatiskt. Applikationen kommer nu att avslutas. Info: ") +
+                           e.Message(),
+                       MsgKind::Error, MsgButtons::Ok);
+        return false;
+    } catch (const Exception& e) {
+        ui.ShowMessage(e.Message(), MsgKind::Error, MsgButtons::Ok);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "DefReg.h"
+#include "Database.h"
+#include "Observer.h"
+#include "Startup.h"
+#include "UserInteraction.h"
+#include "Users.h"
+#include "VitrakSettings.h"
+
+#include <memory>
+
+// The one application object: it owns the open diary, the settings record and the diary user,
+// and is the facade through which windows reach data. It tells attached observers about long
+// operations and about changes other windows must follow.
+class TVitrakApp : public TSubject
+{
+public:
+    explicit TVitrakApp(std::shared_ptr<IServerProbe> probe = {});
+    ~TVitrakApp() override;
+    TVitrakApp(const TVitrakApp&) = delete;
+    TVitrakApp& operator=(const TVitrakApp&) = delete;
+
+    void CheckServer() const { m_startup->CheckServer(); }
+    void CheckDiaryVersion() const { m_startup->CheckDiaryVersion(); }
+    // True when the constructor's server check passed and the object owns its parts.
+    bool ServerFound() const { return m_serverFound; }
+
+    // The checks and the connection of a diary opening; false means the program must end (the
+    // person has been told why, except when the engine vanished, which ends it silently).
+    bool OpenDiaryInteractive(TUserInteraction& ui);
+    void OpenDiary();
+    void CloseDiary();
+    bool DiaryOpen() const;
+    TDatabase* Database() { return m_database.get(); }
+
+    void CloseForUserSwitch();
+    void UserSwitched();
+
+    void ReadDbLogin(QString& userName, QString& password) const;
+    TDefRegistry& Registry();
+
+    // Settings record
+    TVitrakSettingsRec GetSettings() const { return m_settings->Get(); }
+    void SetSettings(const TVitrakSettingsRec& rec);
+    TSettingsFlags SettingsChanges() const { return m_settings->Changes(); }
+    void ReadRegistrySettings();
+    void WriteRegistrySettings();
+    void ReadColumnSettingId();
+    void WriteColumnSettingId();
+    int ColumnSettingId() const { return m_columnSettingId; }
+    void SetColumnSettingId(int id) { m_columnSettingId = id; }
+    QString HelpFolder() const { return m_helpFolder; }
+
+    // Diary user
+    int UserNumber() const { return m_users->Number(); }
+    void SetUserNumber(int n) { m_users->SetNumber(n); }
+    QString UserName() const { return m_users->Name(); }
+    void SetUserName(const QString& name) { m_users->SetName(name); }
+    QString UserLocation() const { return m_users->Location(); }
+    void SetUserLocation(const QString& folder) { m_users->SetLocation(folder); }
+    QString UserFileName() const { return m_users->FileName(); }
+    QString UserFullPath() const { return m_users->FullPath(); }
+    QString UserPathFor(int n) const { return m_users->PathFor(n); }
+
+private:
+    std::unique_ptr<TStartup> m_startup;
+    bool m_serverFound = false;
+    std::unique_ptr<TVitrakSettings> m_settings;
+    std::unique_ptr<TUsers> m_users;
+    int m_columnSettingId = -1;
+    QString m_helpFolder;
+    std::unique_ptr<TDefRegistry> m_registry;
+    std::unique_ptr<TDatabase> m_database;
+};
+
+// The process's application object. The program makes it at start (CreateVitrakApp) and frees it
+// before the window system goes (DestroyVitrakApp); GetVitrakApp makes one on first use otherwise.
+TVitrakApp* GetVitrakApp();
+TVitrakApp* CreateVitrakApp(std::shared_ptr<IServerProbe> probe = {});
+void DestroyVitrakApp();

@@ -1,0 +1,144 @@
+#include "Database.h"
+#include "DbCreate.h"
+#include "ServerProbe.h"
+#include "TestDiary.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+class TstDatabase : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void createsOwnerOnlyFileAndFolder()
+    {
+        QTemporaryDir dir;
+        const QString folder = dir.path() + QStringLiteral("/a/b");
+        const QString path = folder + QStringLiteral("/Vitrak1.gdb");
+        CreateDatabaseFile(path, QStringLiteral("CREATE TABLE T (A INTEGER NOT NULL);"));
+        QCOMPARE(QFileInfo(path).permissions() & 0x7777,
+                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+        for (const QString& made : QStringList{folder, dir.path() + QStringLiteral("/a")})
+            QCOMPARE(QFileInfo(made).permissions() & 0x0077, QFileDevice::Permissions());
+    }
+
+    void refusesToOverwriteAnExistingFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Vitrak1.gdb");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("precious");
+        f.close();
+        QVERIFY_THROWS_EXCEPTION(EDbCreate, CreateDatabaseFile(path, QStringLiteral("CREATE TABLE T (A INTEGER);")));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("precious"));
+    }
+
+    void aFailingScriptLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Vitrak1.gdb");
+        QVERIFY_THROWS_EXCEPTION(EDbCreate, CreateDatabaseFile(path, QStringLiteral("CREATE TABLE T (A INTEGER);\nCREATE NONSENSE;")));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    void splitsScriptsOnSemicolonsAndDropsComments()
+    {
+        const QStringList parts = SplitSqlScript(QStringLiteral("-- head; not a statement\nCREATE TABLE A (X INTEGER); -- tail\n\nCREATE INDEX I ON A (X);\n"));
+        QCOMPARE(parts, QStringList({QStringLiteral("CREATE TABLE A (X INTEGER)"), QStringLiteral("CREATE INDEX I ON A (X)")}));
+    }
+
+    void embeddedEngineReportsItsVersion()
+    {
+        TFirebirdProbe probe;
+        const auto version = probe.EngineVersion();
+        QVERIFY(version.has_value());
+        QVERIFY2(version->contains(QLatin1String("V6")), qPrintable(*version));
+        QVERIFY2(version->contains(QLatin1String("Firebird 3")), qPrintable(*version));
+    }
+
+    void bindsNamedParametersOfEveryType()
+    {
+        TestDiary diary;
+        TQuery q(diary.Db());
+        q.SQL() << QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace,")
+                << QStringLiteral("SessionWeight, SessionWeather, SessionWindDir, SessionSleepQuality, SessionComment)")
+                << QStringLiteral("values (:nr, :dat, 'RUN', :pla, :wei, -1, -1, -1, :com)");
+        q.SetParamInteger(QStringLiteral("nr"), 7);
+        q.SetParamDate(QStringLiteral("dat"), QDate(2024, 2, 29));
+        q.SetParamString(QStringLiteral("pla"), QStringLiteral("Älvsjö 'skogen'"));
+        q.SetParamFloat(QStringLiteral("wei"), 72.5);
+        q.SetParamString(QStringLiteral("com"), QStringLiteral("rad 1\nrad 2"));
+        q.ExecSQL();
+        QCOMPARE(q.RowsAffected(), 1);
+
+        TQuery r(diary.Db());
+        r.SQL() << QStringLiteral("select * from TrainingSession where SessionNr = :nr");
+        r.SetParamInteger(QStringLiteral("nr"), 7);
+        r.Open();
+        QVERIFY(!r.Eof());
+        QCOMPARE(r.FieldAsString(QStringLiteral("SessionDate")), QStringLiteral("2024-02-29"));
+        QCOMPARE(r.FieldAsString(QStringLiteral("sessionplace")), QStringLiteral("Älvsjö 'skogen'"));
+        QCOMPARE(r.FieldAsString(QStringLiteral("SessionWeight")), QStringLiteral("72.5"));
+        QCOMPARE(r.FieldAsString(QStringLiteral("SessionComment")), QStringLiteral("rad 1\nrad 2"));
+        QVERIFY(r.FieldIsNull(QStringLiteral("SessionCalorie")));
+        QCOMPARE(r.FieldAsString(QStringLiteral("SessionCalorie")), QString());
+        r.Next();
+        QVERIFY(r.Eof());
+        QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, r.Field(QStringLiteral("NoSuchField")));
+    }
+
+    void rollbackUndoesEveryStatementOfTheTransaction()
+    {
+        TestDiary diary;
+        TQuery q(diary.Db());
+        q.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (:id, 100, 120)");
+        diary.Db()->StartTransaction();
+        q.SetParamInteger(QStringLiteral("id"), 1);
+        q.ExecSQL();
+        q.SetParamInteger(QStringLiteral("id"), 1); // duplicate key: the server refuses
+        QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, q.ExecSQL());
+        diary.Db()->Rollback();
+
+        TQuery count(diary.Db());
+        count.SQL() << QStringLiteral("select count(*) as N from Pulse");
+        count.Open();
+        QCOMPARE(count.FieldAsInteger(QStringLiteral("N")), 0);
+    }
+
+    void updateReportsRowsAffected()
+    {
+        TestDiary diary;
+        TQuery q(diary.Db());
+        q.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (:id, 100, 120)");
+        for (int id = 1; id <= 3; ++id) {
+            q.SetParamInteger(QStringLiteral("id"), id);
+            q.ExecSQL();
+        }
+        q.Clear();
+        q.SQL() << QStringLiteral("update Pulse set PulseHigh = :hi where PulseId >= :from");
+        q.SetParamInteger(QStringLiteral("hi"), 150);
+        q.SetParamInteger(QStringLiteral("from"), 2);
+        q.ExecSQL();
+        QCOMPARE(q.RowsAffected(), 2);
+    }
+
+    void aMissingDatabaseFailsWithTheServersMessage()
+    {
+        QTemporaryDir dir;
+        TDatabase db;
+        db.SetDatabaseName(dir.path() + QStringLiteral("/missing.gdb"));
+        db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+        try {
+            db.Open();
+            QFAIL("opened a missing database");
+        } catch (const EIBInterBaseError& e) {
+            QVERIFY(!e.Message().isEmpty());
+        }
+        QVERIFY(!db.Connected());
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDatabase)
+#include "tst_database.moc"
