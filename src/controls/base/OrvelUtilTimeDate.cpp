@@ -1,0 +1,283 @@
+#include "OrvelUtilTimeDate.h"
+
+#include "LumoUtilsErrors.h"
+#include "OrvelUtilNumeric.h"
+#include "OrvelUtilString.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A time text taken apart from its decimal digits, so that "75.30" gives exactly 30 seconds
+// and no binary rounding turns it into 29.
+struct TTimeParts {
+    bool blank = false;
+    bool valid = false;
+    qint64 minutes = 0;   // whole minutes
+    int seconds = 0;      // the first two decimals
+    double secondsExact = 0; // the decimals from the third on, as fractions of a second
+};
+
+// More minutes than this are no training session; the cap only keeps the arithmetic finite.
+constexpr qint64 MaxMinutes = qint64(1) << 40;
+
+TTimeParts SplitTime(const QString& text)
+{
+    TTimeParts t;
+    if (text.trimmed().isEmpty()) {
+        t.blank = t.valid = true;
+        return t;
+    }
+    TOrvelUtilNumeric::TDecimalParts p;
+    if (!TOrvelUtilNumeric::SplitDecimal(text, p))
+        return t;
+    const QString frac = p.fracDigits.leftJustified(4, QLatin1Char('0'));
+    int four = frac.left(4).toInt();
+    if (p.fracDigits.size() > 4 && p.fracDigits[4].unicode() >= '5')
+        ++four;
+    qint64 minutes = 0;
+    for (const QChar c : p.intDigits)
+        minutes = std::min(minutes * 10 + (c.unicode() - '0'), MaxMinutes);
+    const bool zero = minutes == 0 && p.fracDigits.count(QLatin1Char('0')) == p.fracDigits.size();
+    if ((p.negative && !zero) || four >= 6000)
+        return t;
+    t.valid = true;
+    t.minutes = minutes;
+    t.seconds = frac.left(2).toInt();
+    // "ss.rest" read as one decimal number keeps the fractions of a second exact to double precision.
+    const QByteArray sec = (frac.left(2) + QLatin1Char('.') + frac.mid(2) + QLatin1Char('0')).toLatin1();
+    std::from_chars(sec.constData(), sec.constData() + sec.size(), t.secondsExact);
+    return t;
+}
+
+TTimeParts CheckedTime(const QString& text, const char* part)
+{
+    if (text.isEmpty())
+        return TTimeParts{};
+    TTimeParts t = SplitTime(text);
+    if (!t.valid)
+        throw ETimeError(QStringLiteral("Ogiltig tid för %1 (%2)").arg(QLatin1String(part), text));
+    return t;
+}
+
+int Saturate(qint64 v)
+{
+    return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// Common head of Speed and KmTime: blank texts end quietly, a bad time raises.
+bool ReadTimeAndBlank(const QString& timeText, const QString& distanceText, TTimeParts& time)
+{
+    if (timeText.trimmed().isEmpty() || distanceText.trimmed().isEmpty())
+        return false;
+    time = SplitTime(timeText);
+    if (!time.valid)
+        throw ETimeError(QStringLiteral("Ogiltig Tid (%1) < 0").arg(timeText));
+    return true;
+}
+
+double ReadDistance(const QString& distanceText)
+{
+    double d = 0;
+    if (!TOrvelUtilNumeric::TryStrToFloat(distanceText, d))
+        throw EDistError(QStringLiteral("Distans ej numerisk: %1").arg(distanceText));
+    if (d < 0)
+        throw EDistError(QStringLiteral("Distans (%1) < 0").arg(distanceText));
+    return d;
+}
+
+double TotalSeconds(const TTimeParts& t)
+{
+    return double(t.minutes) * 60.0 + t.secondsExact;
+}
+
+void CheckDate(int year, int month, int day)
+{
+    if (!TOrvelUtilTimeDate::IsValidDate(year, month, day) || !QDate(year, month, day).isValid())
+        throw ECalendarError(
+            QStringLiteral("Månad %1 har inte %2 dagar för år %3.").arg(month).arg(day).arg(year));
+}
+
+int DaysBefore(int year, int month)
+{
+    int d = 0;
+    for (int m = 1; m < month; ++m)
+        d += TOrvelUtilTimeDate::DaysInMonth(year, m);
+    return d;
+}
+
+QDate DateOfText(const QString& text)
+{
+    try {
+        return TOrvelUtilTimeDate::StrToDate(text);
+    } catch (const EConvertError& e) {
+        throw ECalendarError(e.Message());
+    }
+}
+
+} // namespace
+
+QString TOrvelUtilTimeDate::Speed(const QString& timeText, const QString& distanceText)
+{
+    TTimeParts time;
+    if (!ReadTimeAndBlank(timeText, distanceText, time))
+        return QString();
+    double t = 0;
+    TOrvelUtilNumeric::TryStrToFloat(timeText, t);
+    if (t < 0.00001)
+        return QString();
+    const double seconds = TotalSeconds(time);
+    const double distance = ReadDistance(distanceText);
+    return TOrvelUtilString::FloatToStrDec(distance * 1000.0 / seconds * 3.6, 2);
+}
+
+QString TOrvelUtilTimeDate::KmTime(const QString& timeText, const QString& distanceText)
+{
+    TTimeParts time;
+    if (!ReadTimeAndBlank(timeText, distanceText, time))
+        return QString();
+    const double distance = ReadDistance(distanceText);
+    if (distance < 0.00001)
+        return QString();
+    double p = TotalSeconds(time) / distance;
+    // Seconds that round up to 60 carry into the next minute, so "5.60" is never shown.
+    if (std::nearbyint(p - std::trunc(p / 60.0) * 60.0) == 60.0)
+        p += 0.5;
+    const double m = std::trunc(p / 60.0);
+    const double s = std::nearbyint(p - m * 60.0);
+    return TOrvelUtilString::FloatToStrDec(m + s / 100.0, 2);
+}
+
+int TOrvelUtilTimeDate::WeekNo(int year, int month, int day)
+{
+    CheckDate(year, month, day);
+    return QDate(year, month, day).weekNumber();
+}
+
+int TOrvelUtilTimeDate::WeekNoSunday(int year, int month, int day)
+{
+    CheckDate(year, month, day);
+    const int j = QDate(year, 1, 1).dayOfWeek() % 7 + 1; // Sunday = 1 .. Saturday = 7
+    return (j + DaysBefore(year, month) + day - 2) / 7 + 1;
+}
+
+int TOrvelUtilTimeDate::DayOfWeekMonday(const QDate& date)
+{
+    return date.dayOfWeek();
+}
+
+int TOrvelUtilTimeDate::DaysInMonth(int year, int month)
+{
+    static constexpr int days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12)
+        throw ECalendarError(QStringLiteral("Månad måste vara mellan 1 och 12: %1").arg(month));
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool TOrvelUtilTimeDate::IsValidDate(int year, int month, int day)
+{
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(year, month);
+}
+
+bool TOrvelUtilTimeDate::TryStrToDate(const QString& text, QDate& date)
+{
+    const QStringList parts = text.trimmed().split(QLatin1Char('-'));
+    if (parts.size() != 3 || parts[0].size() != 4 || parts[1].isEmpty() || parts[1].size() > 2 ||
+        parts[2].isEmpty() || parts[2].size() > 2)
+        return false;
+    int v[3];
+    for (int i = 0; i < 3; ++i) {
+        for (const QChar c : parts[i])
+            if (c.unicode() < '0' || c.unicode() > '9')
+                return false;
+        v[i] = parts[i].toInt();
+    }
+    const QDate d(v[0], v[1], v[2]);
+    if (v[0] < 1 || !d.isValid())
+        return false;
+    date = d;
+    return true;
+}
+
+QDate TOrvelUtilTimeDate::StrToDate(const QString& text)
+{
+    QDate d;
+    if (!TryStrToDate(text, d))
+        throw EConvertError(QStringLiteral("'%1' is not a valid date").arg(text));
+    return d;
+}
+
+QString TOrvelUtilTimeDate::DateToStr(const QDate& date)
+{
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+int TOrvelUtilTimeDate::YearOfText(const QString& text)
+{
+    return DateOfText(text).year();
+}
+
+int TOrvelUtilTimeDate::MonthOfText(const QString& text)
+{
+    return DateOfText(text).month();
+}
+
+int TOrvelUtilTimeDate::DayOfText(const QString& text)
+{
+    return DateOfText(text).day();
+}
+
+bool TOrvelUtilTimeDate::IsValidDateText(const QString& text)
+{
+    QDate d;
+    return TryStrToDate(text, d);
+}
+
+bool TOrvelUtilTimeDate::IsValidTime(const QString& text)
+{
+    return SplitTime(text).valid;
+}
+
+int TOrvelUtilTimeDate::Hours(const QString& text)
+{
+    return Saturate(CheckedTime(text, "timmar").minutes / 60);
+}
+
+int TOrvelUtilTimeDate::Minutes(const QString& text)
+{
+    return int(CheckedTime(text, "minuter").minutes % 60);
+}
+
+int TOrvelUtilTimeDate::Seconds(const QString& text)
+{
+    return CheckedTime(text, "sekunder").seconds;
+}
+
+double TOrvelUtilTimeDate::TimeToHours(const QString& text)
+{
+    const int h = Hours(text);
+    return h + Minutes(text) / 60.0 + Seconds(text) / 3600.0;
+}
+
+double TOrvelUtilTimeDate::TimeToMinutes(const QString& text)
+{
+    const int h = Hours(text);
+    return 60.0 * h + Minutes(text) + Seconds(text) / 60.0;
+}
+
+int TOrvelUtilTimeDate::TimeToSeconds(const QString& text)
+{
+    const qint64 h = Hours(text);
+    return Saturate(3600 * h + 60 * qint64(Minutes(text)) + Seconds(text));
+}
+
+QString TOrvelUtilTimeDate::SecondsToTime(qint64 seconds)
+{
+    if (seconds < 0)
+        seconds = 0;
+    return QString::number(seconds / 60) + QLatin1Char('.') +
+           TOrvelUtilString::PadLeft(QString::number(seconds % 60), 2, QLatin1Char('0'));
+}
