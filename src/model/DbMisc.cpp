@@ -1,0 +1,273 @@
+#include "DbMisc.h"
+
+#include "OrvelUtilNumeric.h"
+#include "OrvelUtilString.h"
+#include "OrvelUtilTimeDate.h"
+
+#include <initializer_list>
+
+namespace
+{
+
+// Fills each "%s" in turn, so the message texts stay readable as written and a name that happens
+// to contain "%1" is not taken for a placeholder.
+QString Fmt(const char* templ, std::initializer_list<QString> args)
+{
+    const QString t = QString::fromUtf8(templ);
+    QString result;
+    auto arg = args.begin();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == QLatin1Char('%') && i + 1 < t.size() && t[i + 1] == QLatin1Char('s') &&
+            arg != args.end()) {
+            result += *arg++;
+            ++i;
+        } else {
+            result += t[i];
+        }
+    }
+    return result;
+}
+
+// Blanks are spaces and control characters, as everywhere the program decides whether a field
+// was given.
+QString TrimBlanks(const QString& text)
+{
+    qsizetype b = 0;
+    qsizetype e = text.size();
+    while (b < e && text[b].unicode() <= ' ')
+        ++b;
+    while (e > b && text[e - 1].unicode() <= ' ')
+        --e;
+    return text.mid(b, e - b);
+}
+
+[[noreturn]] void ThrowInvalidValue(const QString& name, const QString& shown)
+{
+    throw EDbMiscErrorInvalidValue(Fmt("Parameter %s tillåter ej detta värde (%s)", {name, shown}));
+}
+
+// The blank mask an empty date edit yields.
+const QString EmptyDateMask = QStringLiteral("    -  -  ");
+
+} // namespace
+
+TQuery* CheckQuery(TDataSet* query)
+{
+    if (!query)
+        throw EDbMiscError(QStringLiteral("Query är nil"));
+    auto* q = dynamic_cast<TQuery*>(query);
+    if (!q)
+        throw EDbMiscErrorInvalidType(QStringLiteral("Query är fel typ"));
+    return q;
+}
+
+void AddSql(TDataSet* query, const QString& line)
+{
+    CheckQuery(query)->SQL().append(line);
+}
+
+void SetParam(TDataSet* query, const QString& name, int kind, bool nullAllowed, const QString& value)
+{
+    TQuery* q = CheckQuery(query);
+    if (value.isEmpty()) {
+        // The item builders write "null" themselves; reaching here with null allowed is a bug.
+        if (nullAllowed)
+            throw EDbMiscError(QStringLiteral("Ogiltigt internt funktionsanrop"));
+        if (kind != dvkText)
+            ThrowInvalidValue(name, QStringLiteral("<Empty>"));
+        // Text columns that never hold null keep "not given" as one space; reading trims it away.
+        q->SetParamString(name, QStringLiteral(" "));
+        return;
+    }
+    switch (kind) {
+    case dvkText:
+        q->SetParamString(name, value);
+        return;
+    case dvkFloat: {
+        double v = 0;
+        if (!TOrvelUtilNumeric::TryStrToFloat(value, v))
+            ThrowInvalidValue(name, value);
+        q->SetParamFloat(name, v);
+        return;
+    }
+    case dvkInteger:
+    case dvkFlag: {
+        int v = 0;
+        if (!TOrvelUtilNumeric::TryStrToInt(value, v))
+            ThrowInvalidValue(name, value);
+        q->SetParamInteger(name, v);
+        return;
+    }
+    case dvkDate: {
+        QDate d;
+        if (!TOrvelUtilTimeDate::TryStrToDate(value, d))
+            ThrowInvalidValue(name, value);
+        q->SetParamDate(name, d);
+        return;
+    }
+    default:
+        throw EDbMiscError(Fmt("Ogiltig parameter typ för parameter %s", {name}));
+    }
+}
+
+void AddValueItem(TDataSet* query, const QString& name, int kind, QChar separator, bool nullAllowed,
+                  const QString& value)
+{
+    TQuery* q = CheckQuery(query);
+    // Only the truly empty text is "not given" here: blanks reach SetParam and are judged by kind.
+    if (value.isEmpty() && nullAllowed) {
+        AddSql(q, QStringLiteral("null") + separator);
+        return;
+    }
+    AddSql(q, QLatin1Char(':') + name + separator);
+    SetParam(q, name, kind, nullAllowed, value);
+}
+
+void AddSetItem(TDataSet* query, const QString& column, const QString& name, const QString& suffix,
+                bool nullAllowed, const QString& value, int kind)
+{
+    TQuery* q = CheckQuery(query);
+    if (nullAllowed && TrimBlanks(value).isEmpty()) {
+        AddSql(q, column + QStringLiteral(" = null") + suffix);
+        return;
+    }
+    AddSql(q, column + QStringLiteral(" = :") + name + suffix);
+    // An update names many columns; the message says which one, and keeps its class so callers
+    // can still tell a refused value from a misuse.
+    const QString where = Fmt(". Kolumn: %s", {column});
+    try {
+        SetParam(q, name, kind, nullAllowed, value);
+    } catch (const EDbMiscErrorInvalidValue& e) {
+        throw EDbMiscErrorInvalidValue(e.Message() + where);
+    } catch (const EDbMiscError& e) {
+        throw EDbMiscError(e.Message() + where);
+    }
+}
+
+QString GetFieldText(TDataSet* query, const QString& field, int kind)
+{
+    TQuery* q = CheckQuery(query);
+    if (!q->Active())
+        throw EDbMiscErrorNotActive(QStringLiteral("SQL-frågan ej aktiv"));
+    if (q->FieldIsNull(field))
+        return QString();
+    const QString text = TrimBlanks(q->FieldAsString(field));
+    if (kind == dvkFloat && !text.isEmpty())
+        return TOrvelUtilString::StrToStrDec(text, 2);
+    return text;
+}
+
+void AddSearch(TDataSet* query, const QString& column, int op, bool nullAllowed, const QString& value,
+               int kind, const QString& name)
+{
+    TQuery* q = CheckQuery(query);
+    const bool isText = kind == dvkText;
+    if ((!isText && op >= dsoContains && op <= dsoStartsWith) || (isText && op > dsoEqual))
+        throw EDbMiscError(Fmt("Ogiltig operator. Kolumn: %s", {column}));
+    if (kind == dvkFloat && op == dsoEqual)
+        throw EDbMiscError(Fmt("Jämförelser med flyttal är osäkra. Kolumn: %s", {column}));
+
+    if (value.isEmpty() || (kind == dvkDate && value == EmptyDateMask))
+        return;
+
+    if (value == QLatin1String("!")) {
+        if (nullAllowed)
+            AddSql(q, QStringLiteral("and ") + column + QStringLiteral(" is null"));
+        else if (isText)
+            AddSql(q, QStringLiteral("and ") + column + QStringLiteral(" = ' '"));
+        else
+            throw EDbMiscError(Fmt("Varken null eller tom kan sökas. Kolumn: %s", {column}));
+        return;
+    }
+    if (value == QLatin1String("*")) {
+        if (nullAllowed)
+            AddSql(q, QStringLiteral("and ") + column + QStringLiteral(" is not null"));
+        else if (isText)
+            AddSql(q, QStringLiteral("and ") + column + QStringLiteral(" <> ' '"));
+        else
+            throw EDbMiscError(Fmt("Varken icke-null eller icke-tom kan sökas. Kolumn: %s", {column}));
+        return;
+    }
+
+    QString opText;
+    QString bound = value;
+    switch (op) {
+    case dsoContains:
+        opText = QStringLiteral("like");
+        bound = QLatin1Char('%') + value + QLatin1Char('%');
+        break;
+    case dsoEndsWith:
+        opText = QStringLiteral("like");
+        bound = QLatin1Char('%') + value;
+        break;
+    case dsoStartsWith:
+        opText = QStringLiteral("like");
+        bound = value + QLatin1Char('%');
+        break;
+    case dsoEqual:
+        opText = QStringLiteral("=");
+        break;
+    case dsoAtLeast:
+        opText = QStringLiteral(">=");
+        break;
+    case dsoGreater:
+        opText = QStringLiteral(">");
+        break;
+    case dsoAtMost:
+        opText = QStringLiteral("<=");
+        break;
+    case dsoLess:
+        opText = QStringLiteral("<");
+        break;
+    default:
+        throw EDbMiscError(Fmt("Ogiltig operatortyp. Kolumn: %s", {column}));
+    }
+    AddSql(q, QStringLiteral("and ") + column + QLatin1Char(' ') + opText + QLatin1Char(':') + name);
+
+    // The search checks its criteria before building, so an unreadable value here is a program
+    // fault and surfaces as the platform's own conversion error.
+    switch (kind) {
+    case dvkText:
+        q->SetParamString(name, bound);
+        break;
+    case dvkFloat:
+        q->SetParamFloat(name, TOrvelUtilNumeric::StrToFloat(bound));
+        break;
+    case dvkInteger:
+        q->SetParamInteger(name, TOrvelUtilNumeric::StrToInt(bound));
+        break;
+    case dvkDate:
+        q->SetParamDate(name, TOrvelUtilTimeDate::StrToDate(bound));
+        break;
+    default:
+        throw EDbMiscError(Fmt("Ogiltig parametertyp. Kolumn: %s", {column}));
+    }
+}
+
+void AddOneOf(TDataSet* query, const QString& column, const QString& prefix, const QStringList* values)
+{
+    TQuery* q = CheckQuery(query);
+    if (!values)
+        throw EDbMiscErrorInvalidValue(QStringLiteral("Parameter är nil"));
+    if (column.isEmpty())
+        throw EDbMiscErrorInvalidValue(Fmt("Ogiltigt kolumnnams (%s)", {column}));
+    const qsizetype n = values->size();
+    if (n == 0)
+        return;
+    if (n == 1) {
+        AddSql(q, QStringLiteral("and ") + column + QStringLiteral(" = :") + prefix);
+        q->SetParamString(prefix, values->at(0));
+        return;
+    }
+    for (qsizetype i = 0; i < n; ++i) {
+        const QString param = prefix + QString::number(i);
+        const QString compare = column + QStringLiteral(" = :") + param;
+        if (i == 0)
+            AddSql(q, QStringLiteral("and (") + compare);
+        else if (i < n - 1)
+            AddSql(q, QStringLiteral("or ") + compare);
+        else
+            AddSql(q, QStringLiteral("or ") + compare + QLatin1Char(')'));
+        q->SetParamString(param, values->at(i));
+    }
+}
