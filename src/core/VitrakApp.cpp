@@ -259,7 +259,9 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         }
     }
     const QFileInfo file(UserFullPath());
-    if (!file.isWritable()) {
+    // The owner's write bit is the file's read-only mark; checking it as well keeps the rule the
+    // same for an administrator, whom the file system would let write anyway.
+    if (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)) {
         ui.ShowMessage(QStringLiteral("Databasfilen ") + QDir::toNativeSeparators(file.filePath()) +
                            QStringLiteral(" är skrivskyddad.") + ends,
                        MsgKind::Error, MsgButtons::Ok);

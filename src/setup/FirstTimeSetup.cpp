@@ -1,0 +1,57 @@
+#include "FirstTimeSetup.h"
+#include "DbCreate.h"
+#include "DefReg.h"
+#include "RegistryKeys.h"
+#include "Users.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+static void initSetupResources()
+{
+    Q_INIT_RESOURCE(setup);
+}
+
+QString DiarySchema()
+{
+    initSetupResources();
+    QFile file(QStringLiteral(":/db/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw EDbCreate(QStringLiteral("Databasbeskrivningen saknas i programmet"));
+    return QString::fromUtf8(file.readAll());
+}
+
+TSetupReport EnsureFirstTimeSetup(const QString& folder)
+{
+    TSetupReport report;
+    TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+    machine.OpenKey(RegKeys::Base, true);
+    if (machine.ValueExists(RegKeys::DiaryVersion)) {
+        report.AlreadySetUp = true;
+        return report;
+    }
+    report.Folder = folder.isEmpty() ? RegKeys::DefaultDatabaseFolder() : folder;
+    if (!report.Folder.endsWith(QLatin1Char('/')) && !report.Folder.endsWith(QLatin1Char('\\')))
+        report.Folder += QLatin1Char('/');
+
+    const QString schema = DiarySchema();
+    for (int user = 1; user <= 4; ++user) {
+        const QString path = report.Folder + TUsers::FileNameFor(user);
+        if (QFileInfo::exists(path))
+            continue;
+        CreateDatabaseFile(path, schema);
+        report.CreatedDiaries << path;
+    }
+
+    machine.OpenKey(RegKeys::DatabaseKey, true);
+    machine.WriteString(RegKeys::Location, report.Folder);
+    if (!machine.ValueExists(RegKeys::User))
+        machine.WriteInteger(RegKeys::User, 1);
+    machine.OpenKey(RegKeys::DbSelectNamesKey, true);
+    for (int user = 1; user <= 4; ++user)
+        if (!machine.ValueExists(QString::number(user)))
+            machine.WriteString(QString::number(user), QStringLiteral("Användare ") + QString::number(user));
+    machine.OpenKey(RegKeys::Base, true);
+    machine.WriteString(RegKeys::DiaryVersion, RegKeys::RequiredDiaryVersion);
+    return report;
+}

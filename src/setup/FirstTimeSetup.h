@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What a diary user needs before the program can run: the four diary files and the machine
+// settings that name them. The program's run script and the installer both use it.
+struct TSetupReport {
+    bool AlreadySetUp = false;  // an earlier setup's diary version is present; nothing was touched
+    QStringList CreatedDiaries; // files made by this run
+    QString Folder;             // the diary folder, ending in a separator
+};
+
+// The data-definition script every diary file is made from.
+QString DiarySchema();
+
+// Makes the setup when none exists. Never overwrites a diary file; safe to run again after an
+// interruption, because the diary version that marks a finished setup is written last.
+// Raises EDbCreate or ERegistry on failure.
+TSetupReport EnsureFirstTimeSetup(const QString& folder = QString());
