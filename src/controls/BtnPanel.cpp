@@ -1,0 +1,36 @@
+#include "BtnPanel.h"
+
+#include <QPushButton>
+
+TBtnPanel::TBtnPanel(QWidget* parent) : QFrame(parent)
+{
+    // The layout of the dialog places it at the bottom; it takes the full width there.
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setMinimumHeight(41);
+}
+
+void TBtnPanel::ArrangeButtons()
+{
+    QList<QPushButton*> buttons;
+    for (QObject* child : children()) {
+        if (auto* b = qobject_cast<QPushButton*>(child))
+            buttons.append(b);
+    }
+    const int n = int(buttons.size());
+    if (n == 0)
+        return;
+    int sum = 0;
+    for (const QPushButton* b : buttons)
+        sum += b->width();
+    const int w = sum / n;
+    const int gap = (width() - n * w) / (n + 1);
+    m_minWidth = n * (w + 5);
+    for (int j = 0; j < n; ++j)
+        buttons[j]->move(gap * (j + 1) + w * j, buttons[j]->y());
+}
+
+void TBtnPanel::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    ArrangeButtons();
+}

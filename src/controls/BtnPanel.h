@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QFrame>
+
+// The bottom panel of the dialogs: spaces its push buttons evenly across its width whenever it is
+// resized. Other children keep their places.
+class TBtnPanel : public QFrame
+{
+    Q_OBJECT
+public:
+    explicit TBtnPanel(QWidget* parent = nullptr);
+
+    // The narrowest width at which the buttons fit, from the last arrangement.
+    int MinWidth() const { return m_minWidth; }
+    virtual void ArrangeButtons();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    int m_minWidth = 0;
+};

@@ -1,0 +1,6 @@
+#pragma once
+
+// The value edits in one include.
+#include "LumoCustomEdit.h"
+#include "NumericalEdit.h"
+#include "RepsEdit.h"
