@@ -250,6 +250,15 @@ QVariant TQuery::Field(const QString& name) const
     return m_query->value(index);
 }
 
+QVariant TQuery::Fields(int index) const
+{
+    if (!m_active)
+        throw EIBInterBaseError(QStringLiteral("Dataset not open"));
+    if (index < 0 || index >= m_fields.size())
+        throw EIBInterBaseError(QStringLiteral("Field index %1 out of range").arg(index));
+    return m_eof ? QVariant() : m_query->value(index);
+}
+
 bool TQuery::FieldIsNull(const QString& name) const
 {
     const int index = fieldIndex(name);

@@ -96,6 +96,9 @@ public:
     void Next();
 
     bool HasField(const QString& name) const;
+    int FieldCount() const { return int(m_fields.size()); }
+    // A field by its position in the select list, for results whose columns have no useful name.
+    QVariant Fields(int index) const;
     bool FieldIsNull(const QString& name) const;
     QVariant Field(const QString& name) const;
     // The field's value as the program writes it: dates "yyyy-mm-dd", numbers with "." and no

@@ -71,7 +71,7 @@ QStringList SplitSqlScript(const QString& script)
     return statements;
 }
 
-void CreateDatabaseFile(const QString& path, const QString& script)
+void CreateDatabaseFile(const QString& path, const QString& script, bool forcedWrites)
 {
     const QFileInfo info(path);
     if (info.exists())
@@ -88,6 +88,7 @@ void CreateDatabaseFile(const QString& path, const QString& script)
     addInt(dpb, isc_dpb_sql_dialect, 3);
     addInt(dpb, isc_dpb_page_size, 8192);
     addString(dpb, isc_dpb_set_db_charset, "UTF8");
+    addInt(dpb, isc_dpb_force_write, forcedWrites ? 1 : 0);
     dpb.append(char(isc_dpb_utf8_filename));
     dpb.append(char(0));
 

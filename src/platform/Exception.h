@@ -35,3 +35,6 @@ public:
 
 // A text that is not a number of the asked kind.
 KV_EXCEPTION(EConvertError, Exception)
+
+// A key computed as the highest existing value + 1 would leave the integer range.
+KV_EXCEPTION(EIntOverflow, Exception)

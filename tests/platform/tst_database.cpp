@@ -22,6 +22,31 @@ private Q_SLOTS:
             QCOMPARE(QFileInfo(made).permissions() & 0x0077, QFileDevice::Permissions());
     }
 
+    void diariesWriteThroughToDiskUnlessThrowAway_data()
+    {
+        QTest::addColumn<bool>("forced");
+        QTest::newRow("a diary") << true;
+        QTest::newRow("a throw-away database") << false;
+    }
+    void diariesWriteThroughToDiskUnlessThrowAway()
+    {
+        QFETCH(bool, forced);
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Vitrak1.gdb");
+        if (forced)
+            CreateDatabaseFile(path, QStringLiteral("CREATE TABLE T (A INTEGER);"));
+        else
+            CreateDatabaseFile(path, QStringLiteral("CREATE TABLE T (A INTEGER);"), false);
+        TDatabase db;
+        db.SetDatabaseName(path);
+        db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+        db.Open();
+        TQuery q(&db);
+        q.SQL() << QStringLiteral("select MON$FORCED_WRITES as F from MON$DATABASE");
+        q.Open();
+        QCOMPARE(q.FieldAsInteger(QStringLiteral("F")), forced ? 1 : 0);
+    }
+
     void refusesToOverwriteAnExistingFile()
     {
         QTemporaryDir dir;

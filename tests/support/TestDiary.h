@@ -14,11 +14,11 @@ class TestDiary
 public:
     TestDiary()
     {
-        QFile schema(QStringLiteral(KVISTRA_SCHEMA_FILE));
-        if (!schema.open(QIODevice::ReadOnly))
-            throw Exception(QStringLiteral("schema missing: ") + schema.fileName());
         m_path = m_dir.path() + QStringLiteral("/Vitrak1.gdb");
-        CreateDatabaseFile(m_path, QString::fromUtf8(schema.readAll()));
+        // Making a diary runs the whole schema; copying a made one is what keeps suites quick.
+        if (!QFile::copy(TemplatePath(), m_path))
+            throw Exception(QStringLiteral("could not copy the template diary to ") + m_path);
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_db = std::make_unique<TDatabase>();
         m_db->SetDatabaseName(m_path);
         m_db->Params() << QStringLiteral("USER_NAME=SYSDBA");
@@ -28,6 +28,21 @@ public:
     TDatabase* Db() { return m_db.get(); }
     QString Path() const { return m_path; }
     QString Folder() const { return m_dir.path(); }
+
+    // An empty diary made once per test program from the project's schema.
+    static QString TemplatePath()
+    {
+        static QTemporaryDir dir;
+        static const QString path = [] {
+            QFile schema(QStringLiteral(KVISTRA_SCHEMA_FILE));
+            if (!schema.open(QIODevice::ReadOnly))
+                throw Exception(QStringLiteral("schema missing: ") + schema.fileName());
+            const QString file = dir.path() + QStringLiteral("/template.gdb");
+            CreateDatabaseFile(file, QString::fromUtf8(schema.readAll()), false);
+            return file;
+        }();
+        return path;
+    }
 
 private:
     QTemporaryDir m_dir;

@@ -46,6 +46,10 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_registry = std::make_unique<TDefRegistry>();
     ReadRegistrySettings();
     m_database = std::make_unique<TDatabase>();
+    m_exercises = std::make_unique<TExercises>();
+    m_programs = std::make_unique<TExercisePrograms>();
+    m_exercises->SetPrograms(m_programs.get());
+    m_programs->SetExercises(m_exercises.get());
 }
 
 TVitrakApp::~TVitrakApp()
@@ -212,6 +216,21 @@ void TVitrakApp::OpenDiary()
     m_database->Params() << QStringLiteral("USER_NAME=") + userName << QStringLiteral("PASSWORD=") + password;
     m_database->Open();
     m_database->Params().clear(); // the password is not kept once connected
+    m_exercises->SetDatabase(m_database.get());
+    m_programs->SetDatabase(m_database.get());
+    ReloadExercises();
+}
+
+void TVitrakApp::ReloadExercises()
+{
+    m_exercises->Load();
+    m_programs->Load();
+}
+
+void TVitrakApp::SaveExercisePrograms()
+{
+    m_programs->Save();
+    Announce(ocPrograms);
 }
 
 void TVitrakApp::CloseDiary()

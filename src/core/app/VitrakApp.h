@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DefReg.h"
+#include "Exercises.h"
 #include "Database.h"
 #include "Observer.h"
 #include "Startup.h"
@@ -63,6 +64,12 @@ public:
     QString UserFullPath() const { return m_users->FullPath(); }
     QString UserPathFor(int n) const { return m_users->PathFor(n); }
 
+    // Exercises and exercise programs
+    void SaveExercises() { m_exercises->Save(); }
+    // Saving the programs tells the windows that list them.
+    void SaveExercisePrograms();
+    void ReloadExercises();
+
 private:
     std::unique_ptr<TStartup> m_startup;
     bool m_serverFound = false;
@@ -72,6 +79,8 @@ private:
     QString m_helpFolder;
     std::unique_ptr<TDefRegistry> m_registry;
     std::unique_ptr<TDatabase> m_database;
+    std::unique_ptr<TExercises> m_exercises;
+    std::unique_ptr<TExercisePrograms> m_programs;
 };
 
 // The process's application object. The program makes it at start (CreateVitrakApp) and frees it
