@@ -71,17 +71,17 @@ int main(int argc, char** argv)
 
     grid.SetColSortKind(0, skDate);
     grid.SetColSortKind(1, skNumber);
-    TSortSpec spec;
-    spec.Col1 = 2;
-    spec.Kind1 = skText;
-    spec.Col2 = 1;
-    spec.Kind2 = skNumber;
-    spec.Descending2 = 1;
-    spec.Col3 = 0;
-    spec.Kind3 = skDate;
+    TSortSpec sortSpec;
+    sortSpec.Col1 = 2;
+    sortSpec.Kind1 = skText;
+    sortSpec.Col2 = 1;
+    sortSpec.Kind2 = skNumber;
+    sortSpec.Descending2 = 1;
+    sortSpec.Col3 = 0;
+    sortSpec.Kind3 = skDate;
     QObject::connect(&grid, &TComplexGrid::BeforeSorted, [](bool* cursor) { *cursor = false; });
     t.restart();
-    grid.Sort(spec);
+    grid.Sort(sortSpec);
     QApplication::processEvents();
     std::printf("sort on three keys      %8.1f ms\n", Ms(t));
 

@@ -523,12 +523,12 @@ void TComplexGrid::DoAfterSorted()
     m_sortCursor = false;
 }
 
-void TComplexGrid::Sort(const TSortSpec& spec)
+void TComplexGrid::Sort(const TSortSpec& sortSpec)
 {
     DoBeforeSorted();
     try {
-        m_sorting->Sort(this, spec);
-        m_lastSort = spec;
+        m_sorting->Sort(this, sortSpec);
+        m_lastSort = sortSpec;
     } catch (...) {
         DoAfterSorted();
         throw;
@@ -542,21 +542,21 @@ void TComplexGrid::HeadingClicked(int col)
 {
     if (!(m_optionsComplex & goSorting) || FixedRows() < 1 || col < FixedCols() || col >= ColCount())
         return;
-    TSortSpec spec;
-    spec.Col1 = col;
-    spec.Kind1 = quint8(ColSortKind(col));
-    spec.Descending1 = ColDescending(col) ? 0 : 1;
-    spec.MatchCase1 = 0;
-    spec.Col2 = m_lastSort.Col1;
-    spec.Kind2 = m_lastSort.Kind1;
-    spec.Descending2 = m_lastSort.Descending1;
-    spec.MatchCase2 = m_lastSort.MatchCase1;
-    spec.Col3 = m_lastSort.Col2;
-    spec.Kind3 = m_lastSort.Kind2;
-    spec.Descending3 = m_lastSort.Descending2;
-    spec.MatchCase3 = m_lastSort.MatchCase2;
-    Sort(spec);
-    SetColDescending(col, spec.Descending1 != 0);
+    TSortSpec sortSpec;
+    sortSpec.Col1 = col;
+    sortSpec.Kind1 = quint8(ColSortKind(col));
+    sortSpec.Descending1 = ColDescending(col) ? 0 : 1;
+    sortSpec.MatchCase1 = 0;
+    sortSpec.Col2 = m_lastSort.Col1;
+    sortSpec.Kind2 = m_lastSort.Kind1;
+    sortSpec.Descending2 = m_lastSort.Descending1;
+    sortSpec.MatchCase2 = m_lastSort.MatchCase1;
+    sortSpec.Col3 = m_lastSort.Col2;
+    sortSpec.Kind3 = m_lastSort.Kind2;
+    sortSpec.Descending3 = m_lastSort.Descending2;
+    sortSpec.MatchCase3 = m_lastSort.MatchCase2;
+    Sort(sortSpec);
+    SetColDescending(col, sortSpec.Descending1 != 0);
 }
 
 // ---------------------------------------------------------------- find

@@ -116,7 +116,7 @@ public:
     virtual void ResetSortDirections();
 
     // --- sorting and find
-    virtual void Sort(const TSortSpec& spec);
+    virtual void Sort(const TSortSpec& sortSpec);
     TSortSpec LastSort() const { return m_lastSort; }
     TSorting& Sorting() { return *m_sorting; }
     virtual void Find(const QString& text, bool fromCursor, bool matchCase, bool up, bool inSelection);

@@ -166,7 +166,7 @@ void TSorting::SetMatchCase(int key, bool matchCase)
     m_matchCase[key - 1] = matchCase;
 }
 
-void TSorting::Sort(TComplexGrid* grid, const TSortSpec& spec)
+void TSorting::Sort(TComplexGrid* grid, const TSortSpec& sortSpec)
 {
     if (!grid)
         return;
@@ -176,23 +176,23 @@ void TSorting::Sort(TComplexGrid* grid, const TSortSpec& spec)
     if (dataRows < 2)
         return;
     const int cols = model.ColCount();
-    if (spec.Col1 < 0 || spec.Col1 >= cols)
+    if (sortSpec.Col1 < 0 || sortSpec.Col1 >= cols)
         throw EInvalidCol(QStringLiteral("Can't sort on first column"));
-    if (spec.Col2 >= cols)
+    if (sortSpec.Col2 >= cols)
         throw EInvalidCol(QStringLiteral("Can't sort on second column"));
-    if (spec.Col3 >= cols)
+    if (sortSpec.Col3 >= cols)
         throw EInvalidCol(QStringLiteral("Can't sort on third column"));
 
-    m_cols[0] = spec.Col1;
-    m_cols[1] = spec.Col2 < 0 ? -1 : spec.Col2;
-    m_cols[2] = spec.Col3 < 0 ? -1 : spec.Col3;
-    m_kinds[0] = spec.Kind1;
-    m_kinds[1] = spec.Kind2;
-    m_kinds[2] = spec.Kind3;
-    m_descending[0] = spec.Descending1;
-    m_descending[1] = spec.Descending2;
-    m_descending[2] = spec.Descending3;
-    m_matchCase[0] = m_matchCase[1] = m_matchCase[2] = spec.MatchCase1;
+    m_cols[0] = sortSpec.Col1;
+    m_cols[1] = sortSpec.Col2 < 0 ? -1 : sortSpec.Col2;
+    m_cols[2] = sortSpec.Col3 < 0 ? -1 : sortSpec.Col3;
+    m_kinds[0] = sortSpec.Kind1;
+    m_kinds[1] = sortSpec.Kind2;
+    m_kinds[2] = sortSpec.Kind3;
+    m_descending[0] = sortSpec.Descending1;
+    m_descending[1] = sortSpec.Descending2;
+    m_descending[2] = sortSpec.Descending3;
+    m_matchCase[0] = m_matchCase[1] = m_matchCase[2] = sortSpec.MatchCase1;
 
     int keyCount = 1;
     while (keyCount < 3 && m_cols[keyCount] >= 0)

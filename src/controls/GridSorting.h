@@ -39,8 +39,8 @@ public:
     void SetSortDescending(int key, bool descending);
     void SetMatchCase(int key, bool matchCase);
 
-    void Sort(TComplexGrid* grid, const TSortSpec& spec);
-    void Sort(const TSortSpec& spec) { Sort(m_grid, spec); }
+    void Sort(TComplexGrid* grid, const TSortSpec& sortSpec);
+    void Sort(const TSortSpec& sortSpec) { Sort(m_grid, sortSpec); }
 
 private:
     TComplexGrid* m_grid;

@@ -146,15 +146,15 @@ void TestCompGrid::sortThreeKeysStable()
           {"Löpning", "10", "2021-04-30", "4"},
           {"Cykling", "40", "2021-05-01", "5"},
           {"Löpning", "10", "2021-05-02", "6"}});
-    TSortSpec spec;
-    spec.Col1 = 0;
-    spec.Kind1 = skText;
-    spec.Col2 = 1;
-    spec.Kind2 = skNumber;
-    spec.Descending2 = 1;
-    spec.Col3 = 2;
-    spec.Kind3 = skDate;
-    grid.Sort(spec);
+    TSortSpec sortSpec;
+    sortSpec.Col1 = 0;
+    sortSpec.Kind1 = skText;
+    sortSpec.Col2 = 1;
+    sortSpec.Kind2 = skNumber;
+    sortSpec.Descending2 = 1;
+    sortSpec.Col3 = 2;
+    sortSpec.Kind3 = skDate;
+    grid.Sort(sortSpec);
     // Rows equal on all three keys (2 and 5 fold equal; 1 and 6) keep their order.
     QCOMPARE(Column(grid, 3), (QStringList{"2", "5", "4", "1", "6", "3"}));
 }
