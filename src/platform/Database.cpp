@@ -5,6 +5,44 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <unordered_map>
+#include <vector>
+
+// Idle prepared statements of one connection, by statement text.
+class TStatementCache
+{
+public:
+    // Statement texts differ by which values are null, so a generous bound is still small.
+    static constexpr int MaxIdle = 96;
+
+    std::unique_ptr<QSqlQuery> Take(const QString& text)
+    {
+        const auto it = m_idle.find(text);
+        if (it == m_idle.end() || it->second.empty())
+            return nullptr;
+        std::unique_ptr<QSqlQuery> statement = std::move(it->second.back());
+        it->second.pop_back();
+        --m_count;
+        return statement;
+    }
+
+    void Give(const QString& text, std::unique_ptr<QSqlQuery> statement)
+    {
+        statement->finish();
+        if (m_count >= MaxIdle) {
+            m_idle.clear();
+            m_count = 0;
+        }
+        m_idle[text].push_back(std::move(statement));
+        ++m_count;
+    }
+
+    int Count() const { return m_count; }
+
+private:
+    std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_idle;
+    int m_count = 0;
+};
 
 namespace {
 QAtomicInt g_connectionCounter;
@@ -81,6 +119,9 @@ void TDatabase::Open()
 
 void TDatabase::Close()
 {
+    // Statements belong to the connection: they go before it closes, and any still lent out are
+    // dropped when given back.
+    m_cache.reset();
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -103,12 +144,37 @@ QSqlDatabase TDatabase::Handle() const
     return QSqlDatabase::database(m_connection, false);
 }
 
+std::unique_ptr<QSqlQuery> TDatabase::TakeStatement(const QString& text, std::weak_ptr<TStatementCache>& home)
+{
+    if (!Connected())
+        throw EIBInterBaseError(QStringLiteral("Database not connected"));
+    home.reset();
+    if (m_inTransaction) {
+        if (!m_cache)
+            m_cache = std::make_shared<TStatementCache>();
+        home = m_cache;
+        if (std::unique_ptr<QSqlQuery> statement = m_cache->Take(text))
+            return statement;
+    }
+    auto statement = std::make_unique<QSqlQuery>(Handle());
+    statement->setForwardOnly(true);
+    if (!statement->prepare(text))
+        throw EIBInterBaseError(errorText(statement->lastError()));
+    return statement;
+}
+
+int TDatabase::CachedStatementCount() const
+{
+    return m_cache ? m_cache->Count() : 0;
+}
+
 void TDatabase::StartTransaction()
 {
     if (!Connected())
         throw EIBInterBaseError(QStringLiteral("Database not connected"));
     if (m_inTransaction)
         throw EIBInterBaseError(QStringLiteral("Transaction is active"));
+    m_cache.reset();
     QSqlDatabase db = Handle();
     if (!db.transaction())
         throw EIBInterBaseError(errorText(db.lastError()));
@@ -121,6 +187,7 @@ void TDatabase::Commit()
         throw EIBInterBaseError(QStringLiteral("Transaction is not active"));
     QSqlDatabase db = Handle();
     m_inTransaction = false;
+    m_cache.reset();
     if (!db.commit())
         throw EIBInterBaseError(errorText(db.lastError()));
 }
@@ -131,13 +198,17 @@ void TDatabase::Rollback()
         return;
     QSqlDatabase db = Handle();
     m_inTransaction = false;
+    m_cache.reset();
     if (!db.rollback())
         throw EIBInterBaseError(errorText(db.lastError()));
 }
 
 TQuery::TQuery(TDatabase* database) : m_database(database) {}
 
-TQuery::~TQuery() = default;
+TQuery::~TQuery()
+{
+    Close();
+}
 
 void TQuery::Clear()
 {
@@ -177,27 +248,27 @@ void TQuery::execute(bool reading)
     Close();
     if (!m_database || !m_database->Connected())
         throw EIBInterBaseError(QStringLiteral("Database not connected"));
-    m_query = std::make_unique<QSqlQuery>(m_database->Handle());
-    m_query->setForwardOnly(true);
-    if (!m_query->prepare(SqlText()))
-        throw EIBInterBaseError(errorText(m_query->lastError()));
+    const QString text = SqlText();
+    m_query = m_database->TakeStatement(text, m_cache);
+    m_statementText = text;
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         m_query->bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!m_query->exec()) {
         const QString message = errorText(m_query->lastError());
-        m_query.reset();
+        m_query.reset(); // a statement that failed is not lent again
         throw EIBInterBaseError(message);
     }
     m_rowsAffected = m_query->numRowsAffected();
     if (reading) {
         const QSqlRecord record = m_query->record();
         m_fields.clear();
+        m_spelled.clear();
         for (int i = 0; i < record.count(); ++i)
             m_fields.insert(record.fieldName(i).toLower(), i);
         m_active = true;
         m_eof = !m_query->next();
     } else {
-        m_query.reset();
+        Close();
     }
 }
 
@@ -213,8 +284,14 @@ void TQuery::Open()
 
 void TQuery::Close()
 {
-    m_query.reset();
+    if (m_query) {
+        if (const std::shared_ptr<TStatementCache> cache = m_cache.lock())
+            cache->Give(m_statementText, std::move(m_query));
+        m_query.reset();
+    }
+    m_cache.reset();
     m_fields.clear();
+    m_spelled.clear();
     m_active = false;
     m_eof = true;
 }
@@ -231,9 +308,13 @@ int TQuery::fieldIndex(const QString& name) const
 {
     if (!m_active)
         throw EIBInterBaseError(QStringLiteral("Dataset not open"));
+    const auto spelled = m_spelled.constFind(name);
+    if (spelled != m_spelled.cend())
+        return spelled.value();
     const auto it = m_fields.constFind(name.toLower());
     if (it == m_fields.cend())
         throw EIBInterBaseError(QStringLiteral("Field '%1' not found").arg(name));
+    m_spelled.insert(name, it.value());
     return it.value();
 }
 

@@ -10,6 +10,7 @@
 #include <memory>
 
 class QSqlQuery;
+class TStatementCache;
 
 // An error reported by the database server or its client library; the message is the server's.
 KV_EXCEPTION(EIBInterBaseError, Exception)
@@ -43,10 +44,18 @@ public:
 
     QSqlDatabase Handle() const;
 
+    // A prepared statement for the text. Inside an explicit transaction statements are kept per
+    // text until it ends, so a batch of saves prepares each statement once; the client library
+    // ties a statement to the transaction it first ran in, so none outlives it. home receives
+    // where to give the statement back (nowhere outside a transaction).
+    std::unique_ptr<QSqlQuery> TakeStatement(const QString& text, std::weak_ptr<TStatementCache>& home);
+    int CachedStatementCount() const;
+
 private:
     QString param(const QString& name) const;
 
     QString m_connection;
+    std::shared_ptr<TStatementCache> m_cache;
     QString m_name;
     QStringList m_params;
     int m_dialect = 3;
@@ -116,7 +125,11 @@ private:
     QStringList m_sql;
     QHash<QString, QVariant> m_params;
     std::unique_ptr<QSqlQuery> m_query;
+    QString m_statementText;
+    std::weak_ptr<TStatementCache> m_cache;
     QHash<QString, int> m_fields;
+    // Field names as callers spell them, so a row read by name lowers each name only once.
+    mutable QHash<QString, int> m_spelled;
     bool m_active = false;
     bool m_eof = true;
     int m_rowsAffected = -1;

@@ -1,0 +1,196 @@
+#include "Activities.h"
+
+#include "LumoUtils.h"
+
+#include <limits>
+
+namespace
+{
+
+QString Msg(int number)
+{
+    return QStringLiteral("Activities ") + TOrvelUtilString::PadLeft(QString::number(number), 2, QLatin1Char('0'));
+}
+
+bool IsMarker(const QString& text)
+{
+    return text == QLatin1String("!") || text == QLatin1String("*");
+}
+
+} // namespace
+
+void TActivities::SetDatabase(TDatabase* database)
+{
+    if (database && !database->Connected()) {
+        database->Open();
+        database->Close();
+    }
+    m_database = database;
+    Clear();
+}
+
+int TActivities::NewActivity(const QString& name)
+{
+    if (!m_factory)
+        throw EActivities(Msg(3));
+    TQuery q(m_database);
+    q.SQL() << QStringLiteral("select max(SessionNr) as MaxNr from TrainingSession");
+    q.Open();
+    const qint64 highest = q.FieldIsNull(QStringLiteral("MaxNr")) ? 0 : q.FieldAsInteger(QStringLiteral("MaxNr"));
+    q.Close();
+    qint64 candidate = highest + 1;
+    for (const auto& s : m_sessions)
+        if (s->GetSessionNr() >= candidate)
+            candidate = qint64(s->GetSessionNr()) + 1;
+    if (candidate > std::numeric_limits<int>::max())
+        throw EIntOverflow(QStringLiteral("Integer overflow"));
+    std::unique_ptr<TActivity> session = m_factory->CreateActivity(name);
+    session->SetSessionNr(int(candidate));
+    session->SetNames(m_names);
+    session->SetDatabase(m_database);
+    session->SetExercisePrograms(m_programs);
+    if (session->UsesPulses())
+        session->SetPulses(m_pulses);
+    session->SetState(0);
+    Append(std::move(session));
+    return int(candidate);
+}
+
+void TActivities::Append(std::unique_ptr<TActivity> item)
+{
+    m_byNr.insert(item->GetSessionNr(), item.get());
+    m_sessions.push_back(std::move(item));
+}
+
+TActivity* TActivities::FindSession(int sessionNr) const
+{
+    TActivity* s = m_byNr.value(sessionNr, nullptr);
+    if (!s)
+        throw EActivities(Msg(1));
+    return s;
+}
+
+TActivity* TActivities::SessionAt(int index) const
+{
+    if (index < 0)
+        throw EActivities(Msg(6));
+    if (index >= Count())
+        throw EActivities(Msg(7));
+    return m_sessions[size_t(index)].get();
+}
+
+int TActivities::StoredCount() const
+{
+    TQuery q(m_database);
+    q.SQL() << QStringLiteral("select count(*) as SessionCount from TrainingSession");
+    q.Open();
+    return int(q.FieldAsInteger(QStringLiteral("SessionCount")));
+}
+
+void TActivities::Save(int sessionNr)
+{
+    TActivity* s = FindSession(sessionNr);
+    switch (s->GetState()) {
+    case 0:
+        s->Insert();
+        break;
+    case 1:
+        throw EActivities(Msg(5));
+    default:
+        s->Update();
+        break;
+    }
+}
+
+void TActivities::LoadSession(int sessionNr)
+{
+    TActivity* s = FindSession(sessionNr);
+    if (s->UsesPulses())
+        s->SetPulses(m_pulses);
+    if (s->GetState() == 1)
+        s->Load();
+}
+
+void TActivities::Remove(int sessionNr)
+{
+    TActivity* s = FindSession(sessionNr);
+    if (s->GetState() != 0)
+        s->Delete();
+    m_byNr.remove(sessionNr);
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        if (it->get() == s) {
+            m_sessions.erase(it);
+            break;
+        }
+    }
+}
+
+void TActivities::Clear()
+{
+    m_byNr.clear();
+    m_sessions.clear();
+}
+
+void TActivities::CheckCriteria(const TSearchParams& c)
+{
+    using TD = TOrvelUtilTimeDate;
+    using Num = TOrvelUtilNumeric;
+    if (!c.DateFrom.isEmpty())
+        TD::StrToDate(c.DateFrom);
+    if (!c.DateTo.isEmpty())
+        TD::StrToDate(c.DateTo);
+    if (!IsMarker(c.DurationFrom))
+        TD::Minutes(c.DurationFrom);
+    if (!IsMarker(c.TDTDurationFrom))
+        TD::Minutes(c.TDTDurationFrom);
+    TD::Minutes(c.DurationTo);
+    TD::Minutes(c.TDTDurationTo);
+    for (const QString* from : {&c.TDTDistanceFrom, &c.StrokesFrom})
+        if (!from->isEmpty() && !IsMarker(*from))
+            Num::StrToFloat(*from);
+    for (const QString* to : {&c.TDTDistanceTo, &c.StrokesTo})
+        if (!to->isEmpty())
+            Num::StrToFloat(*to);
+    if (!c.CourseNr.isEmpty())
+        Num::StrToInt(c.CourseNr);
+}
+
+void TActivities::AddFound(std::unique_ptr<TActivity> item)
+{
+    item->SetNames(m_names);
+    item->SetDatabase(m_database);
+    item->SetState(1);
+    Append(std::move(item));
+}
+
+void TActivities::Search(const QStringList& names, const TSearchParams& criteria, const TProgressCallback& progress,
+                         QList<int>& found)
+{
+    if (!m_factory)
+        throw EActivities(Msg(4));
+    found.clear();
+    Clear();
+    CheckCriteria(criteria);
+    for (const QString& name : names) {
+        if (progress)
+            progress(name);
+        std::unique_ptr<TActivity> model = m_factory->CreateActivity(name);
+        model->SetDatabase(m_database);
+        model->SetNames(m_names);
+        model->SetExercisePrograms(m_programs);
+        if (model->UsesPulses())
+            model->SetPulses(m_pulses);
+        model->SetOnFound([this](std::unique_ptr<TActivity> item) { AddFound(std::move(item)); });
+        m_foundNrs.clear();
+        const size_t first = m_sessions.size();
+        model->Search(criteria, m_foundNrs);
+        if (m_sessions.size() > first) {
+            QList<TActivity*> ofKind;
+            ofKind.reserve(qsizetype(m_sessions.size() - first));
+            for (size_t i = first; i < m_sessions.size(); ++i)
+                ofKind << m_sessions[i].get();
+            model->AfterSearch(ofKind);
+        }
+        found << m_foundNrs;
+    }
+}
