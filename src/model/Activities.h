@@ -12,9 +12,6 @@
 
 class TExercisePrograms;
 
-// A new session number would pass the largest integer.
-KV_EXCEPTION(EIntOverflow, Exception)
-
 // Receives the display name of the kind about to be searched.
 using TProgressCallback = std::function<void(const QString&)>;
 
