@@ -1,6 +1,7 @@
 // The session class of each activity code. A code without a line here has no class yet: the
 // application object leaves its kind unregistered.
 #include "ActFactory.h"
+#include "ClasshieGolf.h"
 
 #include <QHash>
 
@@ -20,6 +21,7 @@ TActivityClass ActivityClassOfCode(const QString& code)
         {QStringLiteral("HOC"), ClassOf<TIceHockey>()},
         {QStringLiteral("CAR"), ClassOf<TCardio>()},
         {QStringLiteral("CAN"), ClassOf<TCanoeing>()},
+        {QStringLiteral("GOL"), ClassOf<TGolf>()},
     };
     return classes.value(code.toUpper(), nullptr);
 }
