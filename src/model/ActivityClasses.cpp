@@ -2,6 +2,7 @@
 // application object leaves its kind unregistered.
 #include "ActFactory.h"
 #include "ClasshieGolf.h"
+#include "ClasshieOther.h"
 
 #include <QHash>
 
@@ -22,6 +23,9 @@ TActivityClass ActivityClassOfCode(const QString& code)
         {QStringLiteral("CAR"), ClassOf<TCardio>()},
         {QStringLiteral("CAN"), ClassOf<TCanoeing>()},
         {QStringLiteral("GOL"), ClassOf<TGolf>()},
+        {QStringLiteral("WOR"), ClassOf<TWorkout>()},
+        {QStringLiteral("CAM"), ClassOf<TCardioMeasure>()},
+        {QStringLiteral("OTH"), ClassOf<TOther>()},
     };
     return classes.value(code.toUpper(), nullptr);
 }

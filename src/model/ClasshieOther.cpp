@@ -1,0 +1,384 @@
+#include "ClasshieOther.h"
+#include "DbMisc.h"
+#include "Exercises.h"
+#include "LumoUtils.h"
+#include "SearchParams.h"
+
+namespace {
+using Num = TOrvelUtilNumeric;
+using Str = TOrvelUtilString;
+
+const QString Comma = QStringLiteral(",");
+const QString Last = QStringLiteral(" ");
+const QString wonr = QStringLiteral("wonr");
+
+bool isBlank(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+QString weightText(const QString& text)
+{
+    const QString w = TActivity::NormalizeDecimal(text);
+    return w == QLatin1String("0.0") ? QString() : w;
+}
+} // namespace
+
+// ---------------------------------------------------------------- workouts
+
+QString TWorkout::NormalizeReps(const QString& text)
+{
+    QString reps;
+    for (const QChar c : text)
+        if (!c.isSpace())
+            reps += c;
+    if (reps == QLatin1String("x"))
+        return QString();
+    if (reps.startsWith(QLatin1Char('x')))
+        reps.prepend(QLatin1Char('1'));
+    if (reps.endsWith(QLatin1Char('x')))
+        reps.append(QLatin1Char('1'));
+    return reps;
+}
+
+void TWorkout::SetRows(const TWorkoutRows& rows)
+{
+    TWorkoutRows normalised = rows;
+    for (TWorkoutRow& row : normalised) {
+        row.Reps = NormalizeReps(row.Reps);
+        row.Weight = weightText(row.Weight);
+    }
+    m_rows = normalised;
+    m_programId.clear();
+}
+
+void TWorkout::SetProgram(const QString& id)
+{
+    if (isBlank(id)) {
+        m_programId = id;
+        return;
+    }
+    if (!m_programs)
+        throw EActivityError(QStringLiteral("Classhie 07"));
+    int count = 0;
+    try {
+        count = m_programs->ExerciseCount(Num::StrToInt(id));
+    } catch (const EExerciseProgram&) {
+        throw EActivityError(QStringLiteral("Classhie 06"));
+    } catch (const EConvertError&) {
+        throw EActivityError(QStringLiteral("Classhie 06"));
+    }
+    for (int row = count; row < 15; ++row)
+        m_rows[size_t(row)] = TWorkoutRow{QString(), QString(), QString()};
+    m_programId = id;
+}
+
+void TWorkout::BuildInsertKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("insert into Workout") << QStringLiteral("(WoNr, ");
+    for (int n = 1; n <= 22; ++n)
+        q.SQL() << QStringLiteral("WoEx%1, WoRep%1, ").arg(n);
+    for (int k = 1; k <= 4; ++k)
+        q.SQL() << QStringLiteral("WoXText%1, WoXEx%1, WoXRep%1, ").arg(k);
+    q.SQL() << QStringLiteral("WoComment)") << QStringLiteral("values(:wonr,");
+    q.SetParamInteger(wonr, GetSessionNr());
+    for (int n = 1; n <= 22; ++n) {
+        const bool kept = n <= 15;
+        const TWorkoutRow& row = m_rows[size_t(kept ? n - 1 : 0)];
+        AddValueItem(&q, QStringLiteral("WoEx%1").arg(n), dvkFloat, QLatin1Char(','), true, kept ? row.Weight : QString());
+        AddValueItem(&q, QStringLiteral("WoRep%1").arg(n), dvkText, QLatin1Char(','), false,
+                     kept ? row.Reps : QStringLiteral(" "));
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const TWorkoutRow& row = m_rows[size_t(14 + k)];
+        AddValueItem(&q, QStringLiteral("WoXText%1").arg(k), dvkText, QLatin1Char(','), false, row.Name);
+        AddValueItem(&q, QStringLiteral("WoXEx%1").arg(k), dvkFloat, QLatin1Char(','), true, row.Weight);
+        AddValueItem(&q, QStringLiteral("WoXRep%1").arg(k), dvkText, QLatin1Char(','), false, row.Reps);
+    }
+    AddValueItem(&q, QStringLiteral("WoComment"), dvkText, QLatin1Char(')'), false, GetKindComment());
+}
+
+void TWorkout::BuildUpdateKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("update Workout set");
+    for (int n = 1; n <= 22; ++n) {
+        const bool kept = n <= 15;
+        const TWorkoutRow& row = m_rows[size_t(kept ? n - 1 : 0)];
+        AddSetItem(&q, QStringLiteral("WoEx%1").arg(n), QStringLiteral("WoEx%1").arg(n), Comma, true,
+                   kept ? row.Weight : QString(), dvkFloat);
+        AddSetItem(&q, QStringLiteral("WoRep%1").arg(n), QStringLiteral("WoRep%1").arg(n), Comma, false,
+                   kept ? row.Reps : QStringLiteral(" "), dvkText);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        const TWorkoutRow& row = m_rows[size_t(14 + k)];
+        AddSetItem(&q, QStringLiteral("WoXText%1").arg(k), QStringLiteral("WoXText%1").arg(k), Comma, false, row.Name,
+                   dvkText);
+        AddSetItem(&q, QStringLiteral("WoXEx%1").arg(k), QStringLiteral("WoXEx%1").arg(k), Comma, true, row.Weight,
+                   dvkFloat);
+        AddSetItem(&q, QStringLiteral("WoXRep%1").arg(k), QStringLiteral("WoXRep%1").arg(k), Comma, false, row.Reps,
+                   dvkText);
+    }
+    AddSetItem(&q, QStringLiteral("WoComment"), QStringLiteral("Comment"), Last, false, GetKindComment(), dvkText);
+    q.SQL() << QStringLiteral("where WoNr = :wonr");
+    q.SetParamInteger(wonr, GetSessionNr());
+}
+
+void TWorkout::LoadKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("select * from Workout") << QStringLiteral("where WoNr = :wonr");
+    q.SetParamInteger(wonr, GetSessionNr());
+    q.Open();
+    TWorkoutRows rows;
+    for (int n = 1; n <= 15; ++n) {
+        TWorkoutRow& row = rows[size_t(n - 1)];
+        row.Name.clear();
+        row.Weight = GetFieldText(&q, QStringLiteral("WoEx%1").arg(n), dvkFloat);
+        row.Reps = GetFieldText(&q, QStringLiteral("WoRep%1").arg(n), dvkText);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        TWorkoutRow& row = rows[size_t(14 + k)];
+        row.Name = GetFieldText(&q, QStringLiteral("WoXText%1").arg(k), dvkText);
+        row.Weight = GetFieldText(&q, QStringLiteral("WoXEx%1").arg(k), dvkFloat);
+        row.Reps = GetFieldText(&q, QStringLiteral("WoXRep%1").arg(k), dvkText);
+    }
+    SetKindComment(GetFieldText(&q, QStringLiteral("WoComment"), dvkText));
+    q.Close();
+    q.Clear();
+    const QString program = m_programId;
+    SetRows(rows);
+    m_programId = program;
+}
+
+void TWorkout::BuildDeleteKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("delete from Workout") << QStringLiteral("where WoNr = :wonr");
+    q.SetParamInteger(wonr, GetSessionNr());
+}
+
+void TWorkout::BuildInsertLinks(TQuery& q)
+{
+    if (m_programId == QLatin1String("-1") || isBlank(m_programId))
+        return;
+    q.SQL() << QStringLiteral("insert into WorkoutExercisePrograms") << QStringLiteral("(WoNr, ExProgId)")
+            << QStringLiteral("values(:wonr, ");
+    q.SetParamInteger(wonr, GetSessionNr());
+    AddValueItem(&q, QStringLiteral("exid"), dvkInteger, QLatin1Char(')'), false, m_programId);
+}
+
+void TWorkout::UpdateLinks(TQuery& q)
+{
+    BuildDeleteLinks(q);
+    ExecAny(q);
+    q.Clear();
+    BuildInsertLinks(q);
+}
+
+void TWorkout::BuildDeleteLinks(TQuery& q)
+{
+    q.SQL() << QStringLiteral("delete from WorkoutExercisePrograms") << QStringLiteral("where WoNr = :wonr");
+    q.SetParamInteger(wonr, GetSessionNr());
+}
+
+void TWorkout::ReadFoundRow(TQuery& q, TActivity* found) const
+{
+    TActivity::ReadFoundRow(q, found);
+    auto* workout = static_cast<TWorkout*>(found);
+    TWorkoutRows rows;
+    for (int n = 1; n <= 15; ++n)
+        rows[size_t(n - 1)].Weight = GetFieldText(&q, QStringLiteral("WoEx%1").arg(n), dvkFloat);
+    workout->SetRows(rows);
+    workout->SetExercisePrograms(m_programs);
+    const QString program = GetFieldText(&q, QStringLiteral("ExProgId"), dvkInteger);
+    try {
+        workout->SetProgram(program);
+    } catch (const EActivityError&) {
+        // A program the list does not know (not loaded yet) must not stop the search.
+        workout->m_programId = program;
+    }
+}
+
+void TWorkout::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
+{
+    Q_UNUSED(settings)
+    AddCountQuery(q);
+    SetSummaryDecimals(0);
+}
+
+void TWorkout::Search(const TSearchParams& criteria, QList<int>& foundNrs)
+{
+    TQuery q = NewQuery();
+    AddSelectList(q);
+    q.SQL() << QStringLiteral(", ");
+    for (int n = 1; n <= 15; ++n)
+        q.SQL() << QStringLiteral("WoEx%1, ").arg(n);
+    q.SQL() << QStringLiteral("ExProgId")
+            << QStringLiteral("from TrainingSession, Workout w left join Workoutexerciseprograms wp")
+            << QStringLiteral("on w.wonr = wp.wonr") << QStringLiteral("where SessionNr = w.WoNr");
+    AddCommonConditions(q, criteria);
+    AddSearch(&q, QStringLiteral("exprogid"), dsoEqual, false, criteria.ProgramId, dvkInteger, QStringLiteral("pid"));
+    RunSearch(q, foundNrs);
+}
+
+// ---------------------------------------------------------------- body measurements
+
+void TCardioMeasure::SetMeasure(const QString& text)
+{
+    m_measure = NormalizeDecimal(text);
+}
+
+void TCardioMeasure::SetGirths(const QString& neck, const QString& shoulder, const QString& calf, const QString& thigh,
+                               const QString& hip, const QString& waist, const QString& arm, const QString& biceps,
+                               const QString& chest)
+{
+    // All are read before any is stored, so a refused text changes nothing.
+    const QString values[] = {NormalizeDecimal(neck),  NormalizeDecimal(shoulder), NormalizeDecimal(calf),
+                              NormalizeDecimal(thigh), NormalizeDecimal(hip),      NormalizeDecimal(waist),
+                              NormalizeDecimal(arm),   NormalizeDecimal(biceps),   NormalizeDecimal(chest)};
+    m_neck = values[0];
+    m_shoulder = values[1];
+    m_calf = values[2];
+    m_thigh = values[3];
+    m_hip = values[4];
+    m_waist = values[5];
+    m_arm = values[6];
+    m_biceps = values[7];
+    m_chest = values[8];
+}
+
+QString TCardioMeasure::WaistHipRatio(const QString& waist, const QString& hip)
+{
+    double w = 0;
+    double h = 0;
+    if (isBlank(waist) || isBlank(hip) || !Num::TryStrToFloat(waist, w) || !Num::TryStrToFloat(hip, h) || h < 0.1)
+        return QString();
+    return Str::FloatToStrDec(w / h, 2);
+}
+
+void TCardioMeasure::BuildInsertKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("insert into ") + m_tableName
+            << QStringLiteral("(Nr, Measure, Neck, Shoulder, Chest, Biceps, Arm, Waist, Hip, Thigh, Calf, Comment)")
+            << QStringLiteral("values(:cmnr, ");
+    q.SetParamInteger(QStringLiteral("cmnr"), GetSessionNr());
+    const QString names[] = {"cmva", "cmne", "cmsh", "cmce", "cmbi", "cmar", "cmwa", "cmhi", "cmth", "cmca"};
+    const QString values[] = {m_measure, m_neck, m_shoulder, m_chest, m_biceps, m_arm, m_waist, m_hip, m_thigh, m_calf};
+    for (int i = 0; i < 10; ++i)
+        AddValueItem(&q, names[i], dvkFloat, QLatin1Char(','), true, values[i]);
+    AddValueItem(&q, QStringLiteral("cmco"), dvkText, QLatin1Char(')'), false, GetKindComment());
+}
+
+void TCardioMeasure::BuildUpdateKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("update ") + m_tableName + QStringLiteral(" set");
+    const QString columns[] = {"Measure", "Neck", "Shoulder", "Chest", "Biceps", "Arm", "Waist", "Hip", "Thigh", "Calf"};
+    const QString names[] = {"cmva", "cmne", "cmsh", "cmce", "cmbi", "cmar", "cmwa", "cmhi", "cmth", "cmca"};
+    const QString values[] = {m_measure, m_neck, m_shoulder, m_chest, m_biceps, m_arm, m_waist, m_hip, m_thigh, m_calf};
+    for (int i = 0; i < 10; ++i)
+        AddSetItem(&q, columns[i], names[i], Comma, true, values[i], dvkFloat);
+    AddSetItem(&q, QStringLiteral("Comment"), QStringLiteral("cmco"), Last, false, GetKindComment(), dvkText);
+    q.SQL() << QStringLiteral("where nr = :cmnr");
+    q.SetParamInteger(QStringLiteral("cmnr"), GetSessionNr());
+}
+
+void TCardioMeasure::LoadKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("select * from ") + m_tableName << QStringLiteral("where Nr = :stnr");
+    q.SetParamInteger(QStringLiteral("stnr"), GetSessionNr());
+    q.Open();
+    auto value = [&q](const char* column) { return GetFieldText(&q, QString::fromLatin1(column), dvkFloat); };
+    SetMeasure(value("Measure"));
+    SetGirths(value("Neck"), value("Shoulder"), value("Calf"), value("Thigh"), value("Hip"), value("Waist"),
+              value("Arm"), value("Biceps"), value("Chest"));
+    SetKindComment(GetFieldText(&q, QStringLiteral("Comment"), dvkText));
+    q.Close();
+    q.Clear();
+}
+
+void TCardioMeasure::BuildDeleteKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("delete from ") + m_tableName << QStringLiteral("where Nr = :cmnr");
+    q.SetParamInteger(QStringLiteral("cmnr"), GetSessionNr());
+}
+
+void TCardioMeasure::ReadFoundRow(TQuery& q, TActivity* found) const
+{
+    TActivity::ReadFoundRow(q, found);
+    static_cast<TCardioMeasure*>(found)->SetMeasure(GetFieldText(&q, QStringLiteral("Measure"), dvkFloat));
+}
+
+void TCardioMeasure::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
+{
+    Q_UNUSED(settings)
+    AddCountQuery(q);
+    SetSummaryDecimals(0);
+}
+
+void TCardioMeasure::Search(const TSearchParams& criteria, QList<int>& foundNrs)
+{
+    TQuery q = NewQuery();
+    AddSelectList(q);
+    q.SQL() << QStringLiteral(", Measure") << QStringLiteral("from TrainingSession, ") + m_tableName
+            << QStringLiteral("where SessionNr = Nr");
+    AddCommonConditions(q, criteria);
+    RunSearch(q, foundNrs);
+}
+
+// ---------------------------------------------------------------- other sessions
+
+void TOther::BuildInsertKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("insert into ") + m_tableName << QStringLiteral("(Othernr, OtherActivity, Othercomment)")
+            << QStringLiteral("values(:onr,");
+    q.SetParamInteger(QStringLiteral("onr"), GetSessionNr());
+    AddValueItem(&q, QStringLiteral("od"), dvkText, QLatin1Char(','), false, m_otherActivity);
+    AddValueItem(&q, QStringLiteral("oc"), dvkText, QLatin1Char(')'), false, GetKindComment());
+}
+
+void TOther::BuildUpdateKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("update ") + m_tableName + QStringLiteral(" set");
+    AddSetItem(&q, QStringLiteral("OtherActivity"), QStringLiteral("oa"), Comma, false, m_otherActivity, dvkText);
+    AddSetItem(&q, QStringLiteral("OtherComment"), QStringLiteral("oc"), Last, false, GetKindComment(), dvkText);
+    q.SQL() << QStringLiteral("where OtherNr = :onr");
+    q.SetParamInteger(QStringLiteral("onr"), GetSessionNr());
+}
+
+void TOther::LoadKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("select * from ") + m_tableName << QStringLiteral("where OtherNr = :onr");
+    q.SetParamInteger(QStringLiteral("onr"), GetSessionNr());
+    q.Open();
+    m_otherActivity = GetFieldText(&q, QStringLiteral("OtherActivity"), dvkText);
+    SetKindComment(GetFieldText(&q, QStringLiteral("OtherComment"), dvkText));
+    q.Close();
+    q.Clear();
+}
+
+void TOther::BuildDeleteKind(TQuery& q)
+{
+    q.SQL() << QStringLiteral("delete from ") + m_tableName << QStringLiteral("where OtherNr = :onr");
+    q.SetParamInteger(QStringLiteral("onr"), GetSessionNr());
+}
+
+void TOther::ReadFoundRow(TQuery& q, TActivity* found) const
+{
+    TActivity::ReadFoundRow(q, found);
+    static_cast<TOther*>(found)->m_otherActivity = GetFieldText(&q, QStringLiteral("OtherActivity"), dvkText);
+}
+
+void TOther::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
+{
+    Q_UNUSED(settings)
+    AddCountQuery(q);
+    SetSummaryDecimals(0);
+}
+
+void TOther::Search(const TSearchParams& criteria, QList<int>& foundNrs)
+{
+    TQuery q = NewQuery();
+    AddSelectList(q);
+    q.SQL() << QStringLiteral(", OtherActivity") << QStringLiteral("from TrainingSession, ") + m_tableName
+            << QStringLiteral("where SessionNr = OtherNr");
+    AddCommonConditions(q, criteria);
+    RunSearch(q, foundNrs);
+}

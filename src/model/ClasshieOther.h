@@ -1,0 +1,128 @@
+#pragma once
+
+#include "Classhie.h"
+
+#include <array>
+
+class TExercisePrograms;
+
+// One row of a workout: an exercise's name, the repetitions as sets x reps, and the weight in kg.
+struct TWorkoutRow {
+    QString Name = QStringLiteral("-");
+    QString Reps = QStringLiteral("0x0");
+    QString Weight = QStringLiteral("-1");
+    bool operator==(const TWorkoutRow&) const = default;
+};
+// Rows 1 to 15 follow the program's exercises by position (or the fixed exercises when there is no
+// program); rows 16 to 19 are freely named extra exercises.
+using TWorkoutRows = std::array<TWorkoutRow, 19>;
+
+// A strength workout (WOR).
+class TWorkout final : public TActivityKind<TWorkout, TActivity>
+{
+public:
+    TWorkout() : TActivityKind(QStringLiteral("WOR"), QStringLiteral("Workout")) {}
+    TActivityFamily Family() const override { return TActivityFamily::Workout; }
+
+    void SetExercisePrograms(TExercisePrograms* programs) override { m_programs = programs; }
+    TExercisePrograms* ExercisePrograms() const { return m_programs; }
+    // Normalises repetitions and weights; clears the program choice.
+    void SetRows(const TWorkoutRows& rows);
+    TWorkoutRows GetRows() const { return m_rows; }
+    // Chooses a program: the rows beyond its exercises are cleared.
+    void SetProgram(const QString& id);
+    QString GetProgramId() const { return m_programId; }
+
+    // "3 x 10" is 3x10, "x10" 1x10, "3x" 3x1, and "x" alone nothing.
+    static QString NormalizeReps(const QString& text);
+
+    void Search(const TSearchParams& criteria, QList<int>& foundNrs) override;
+
+protected:
+    void BuildInsertKind(TQuery& q) override;
+    void LoadKind(TQuery& q) override;
+    void BuildUpdateKind(TQuery& q) override;
+    void BuildDeleteKind(TQuery& q) override;
+    void BuildInsertLinks(TQuery& q) override;
+    void UpdateLinks(TQuery& q) override;
+    void BuildDeleteLinks(TQuery& q) override;
+    void ReadFoundRow(TQuery& q, TActivity* found) const override;
+    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
+
+private:
+    TExercisePrograms* m_programs = nullptr;
+    TWorkoutRows m_rows;
+    QString m_programId = QStringLiteral("-1");
+};
+
+// A body measurement (CAM): a condition value and nine girths in cm, each with one decimal.
+class TCardioMeasure final : public TActivityKind<TCardioMeasure, TActivity>
+{
+public:
+    TCardioMeasure() : TActivityKind(QStringLiteral("CAM"), QStringLiteral("CardioMeasure")) {}
+    TActivityFamily Family() const override { return TActivityFamily::CardioMeasure; }
+
+    void SetMeasure(const QString& text);
+    void SetGirths(const QString& neck, const QString& shoulder, const QString& calf, const QString& thigh,
+                   const QString& hip, const QString& waist, const QString& arm, const QString& biceps,
+                   const QString& chest);
+    QString GetMeasure() const { return m_measure; }
+    QString GetNeck() const { return m_neck; }
+    QString GetShoulder() const { return m_shoulder; }
+    QString GetChest() const { return m_chest; }
+    QString GetBiceps() const { return m_biceps; }
+    QString GetArm() const { return m_arm; }
+    QString GetWaist() const { return m_waist; }
+    QString GetHip() const { return m_hip; }
+    QString GetThigh() const { return m_thigh; }
+    QString GetCalf() const { return m_calf; }
+
+    // Waist divided by hip with two decimals; empty when it cannot be computed.
+    static QString WaistHipRatio(const QString& waist, const QString& hip);
+
+    void Search(const TSearchParams& criteria, QList<int>& foundNrs) override;
+
+protected:
+    void BuildInsertKind(TQuery& q) override;
+    void LoadKind(TQuery& q) override;
+    void BuildUpdateKind(TQuery& q) override;
+    void BuildDeleteKind(TQuery& q) override;
+    void ReadFoundRow(TQuery& q, TActivity* found) const override;
+    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
+
+private:
+    QString m_measure = QStringLiteral("-1");
+    QString m_neck = QStringLiteral("-1");
+    QString m_shoulder = QStringLiteral("-1");
+    QString m_chest = QStringLiteral("-1");
+    QString m_biceps = QStringLiteral("-1");
+    QString m_arm = QStringLiteral("-1");
+    QString m_waist = QStringLiteral("-1");
+    QString m_hip = QStringLiteral("-1");
+    QString m_thigh = QStringLiteral("-1");
+    QString m_calf = QStringLiteral("-1");
+};
+
+// Any other session (OTH): only the name of the activity.
+class TOther final : public TActivityKind<TOther, TActivity>
+{
+public:
+    TOther() : TActivityKind(QStringLiteral("OTH"), QStringLiteral("Other")) {}
+    TActivityFamily Family() const override { return TActivityFamily::Other; }
+
+    void SetOtherActivity(const QString& text) { m_otherActivity = text; }
+    QString GetOtherActivity() const { return m_otherActivity; }
+
+    void Search(const TSearchParams& criteria, QList<int>& foundNrs) override;
+
+protected:
+    void BuildInsertKind(TQuery& q) override;
+    void LoadKind(TQuery& q) override;
+    void BuildUpdateKind(TQuery& q) override;
+    void BuildDeleteKind(TQuery& q) override;
+    void ReadFoundRow(TQuery& q, TActivity* found) const override;
+    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
+
+private:
+    QString m_otherActivity;
+};
