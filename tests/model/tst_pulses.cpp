@@ -109,6 +109,11 @@ private Q_SLOTS:
         QCOMPARE(pulses.Add(0, 0), 8);
         TPulses empty;
         QCOMPARE(empty.Add(0, 0), 1);
+
+        Exec(diary.Db(), QStringLiteral("insert into Pulse values (2147483647, 90, 100)"));
+        pulses.Load();
+        QVERIFY_THROWS_EXCEPTION(EIntOverflow, pulses.Add(0, 0));
+        QCOMPARE(pulses.Count(), 3);
     }
 
     void messages()
