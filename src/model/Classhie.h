@@ -316,7 +316,8 @@ protected:
     static QString TimeSummaryText(const QString& numberText, int mode);
 
 private:
-    QString m_duration = QStringLiteral("-1");
+    // Not given until set: a stored -1 could not be read back as a duration.
+    QString m_duration;
 };
 
 class TSimpleTimeActivity : public TTimeActivity
@@ -409,7 +410,7 @@ protected:
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
 
 private:
-    QString m_distance = QStringLiteral("-1");
+    QString m_distance; // not given until set
 };
 
 class TSimpleDistanceActivity : public TDistanceActivity

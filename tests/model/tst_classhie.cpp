@@ -337,7 +337,7 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(EConvertError, t.SetTemperature(QStringLiteral("varm")));
         QVERIFY_THROWS_EXCEPTION(ETimeError, t.SetDuration(QStringLiteral("75.60")));
         QVERIFY_THROWS_EXCEPTION(ETimeError, t.SetDuration(QStringLiteral("lång")));
-        QCOMPARE(t.GetDuration(), QStringLiteral("-1"));
+        QCOMPARE(t.GetDuration(), QString());
         t.SetDuration(QStringLiteral("0"));
         QCOMPARE(t.GetDuration(), QString());
         t.SetKindComment(QString(300, QLatin1Char('x')));

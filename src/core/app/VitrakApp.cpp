@@ -50,6 +50,11 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_programs = std::make_unique<TExercisePrograms>();
     m_exercises->SetPrograms(m_programs.get());
     m_programs->SetExercises(m_exercises.get());
+    m_names = std::make_unique<TActivityNames>();
+    m_activities = std::make_unique<TActivities>();
+    m_activities->SetNames(m_names.get());
+    m_activities->SetFactory(&TActivityFactory::GetFactory());
+    m_activities->SetExercisePrograms(m_programs.get());
 }
 
 TVitrakApp::~TVitrakApp()
@@ -216,6 +221,14 @@ void TVitrakApp::OpenDiary()
     m_database->Params() << QStringLiteral("USER_NAME=") + userName << QStringLiteral("PASSWORD=") + password;
     m_database->Open();
     m_database->Params().clear(); // the password is not kept once connected
+    if (m_names->Connected())
+        m_names->Disconnect();
+    m_names->SetDatabase(m_database.get());
+    m_names->Connect();
+    m_placeLists = QList<QStringList>(m_names->Count());
+    UnregisterActivityClasses();
+    RegisterActivityClasses();
+    m_activities->SetDatabase(m_database.get());
     m_exercises->SetDatabase(m_database.get());
     m_programs->SetDatabase(m_database.get());
     ReloadExercises();
@@ -235,9 +248,158 @@ void TVitrakApp::SaveExercisePrograms()
 
 void TVitrakApp::CloseDiary()
 {
+    if (m_names) {
+        UnregisterActivityClasses();
+        m_activities->Clear();
+        m_names->Disconnect();
+        m_placeLists.clear();
+    }
     if (m_database)
         m_database->Close();
     WriteColumnSettingId();
+}
+
+void TVitrakApp::RegisterActivityClasses()
+{
+    QStringList names;
+    m_names->GetNames(&names);
+    TActivityFactory& factory = TActivityFactory::GetFactory();
+    for (const QString& name : std::as_const(names)) {
+        const QString code = m_names->CodeOfName(name);
+        const TActivityClass cls = ActivityClassOfCode(code);
+        if (cls)
+            factory.Register(name, cls);
+        else if (!TActivityNames::IsKnownCode(code))
+            throw EVitrakError(QStringLiteral("The activity %1 has not been registered").arg(code));
+        // A known kind whose session class the program does not have yet stays unregistered.
+    }
+}
+
+void TVitrakApp::UnregisterActivityClasses()
+{
+    QStringList names;
+    m_names->GetNames(&names);
+    TActivityFactory& factory = TActivityFactory::GetFactory();
+    for (const QString& name : std::as_const(names)) {
+        try {
+            factory.Unregister(name);
+        } catch (const EFactory&) {
+            // Not registered (yet): nothing to undo.
+        }
+    }
+}
+
+void TVitrakApp::ReportProgress(const QString& text)
+{
+    Observation().Text = text;
+    Notify();
+}
+
+void TVitrakApp::RemoveActivity(int sessionNr)
+{
+    Observation().Code = ocRemoving;
+    Notify();
+    try {
+        m_activities->Remove(sessionNr);
+    } catch (...) {
+        Observation().Code = ocIdle;
+        Notify();
+        throw;
+    }
+    Observation().Code = ocIdle;
+    Notify();
+}
+
+void TVitrakApp::SearchActivities(const QStringList& kindNames, const TSearchParams& criteria, QList<int>& found)
+{
+    Observation().Code = ocSearching;
+    auto finish = [this] {
+        Observation().Text.clear();
+        Observation().Code = ocIdle;
+        Notify();
+    };
+    try {
+        m_activities->Search(kindNames, criteria, [this](const QString& kind) { ReportProgress(kind); }, found);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+std::unique_ptr<TActivity> TVitrakApp::CreateActivity(const QString& kindName) const
+{
+    std::unique_ptr<TActivity> session = TActivityFactory::GetFactory().CreateActivity(kindName);
+    session->SetDatabase(m_database.get());
+    session->SetNames(m_names.get());
+    return session;
+}
+
+void TVitrakApp::LoadPlaces()
+{
+    Observation().Code = ocPlaces;
+    Notify();
+    auto finish = [this] {
+        Observation().Code = ocIdle;
+        Notify();
+    };
+    try {
+        QStringList codes;
+        m_names->GetCodes(&codes);
+        m_placeLists = QList<QStringList>(codes.size());
+        // The places belong to the code, so no session object is needed to ask for them.
+        for (qsizetype i = 0; i < codes.size(); ++i) {
+            Notify();
+            TActivity::PlacesOfCode(m_database.get(), codes[i], m_placeLists[i]);
+        }
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TVitrakApp::GetPlaces(const QString& kindName, QStringList* list) const
+{
+    if (!list)
+        throw EVitrakError(QStringLiteral("VitrakApp 01"));
+    QStringList names;
+    m_names->GetNames(&names);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (names[i].compare(kindName, Qt::CaseInsensitive) == 0) {
+            *list = i < m_placeLists.size() ? m_placeLists[i] : QStringList();
+            return;
+        }
+    }
+}
+
+void TVitrakApp::GetTimeDistanceKinds(QStringList& list) const
+{
+    list.clear();
+    QStringList names;
+    m_names->GetNames(&names);
+    QStringList codes;
+    m_names->GetCodes(&codes);
+    for (qsizetype i = 0; i < codes.size(); ++i) {
+        const TActivityClass cls = ActivityClassOfCode(codes[i]);
+        if (cls && cls->Create()->Family() == TActivityFamily::TimeDistance)
+            list << names[i];
+    }
+}
+
+void TVitrakApp::UpdateActivityNames(QStringList* names)
+{
+    UnregisterActivityClasses();
+    bool changed = false;
+    try {
+        changed = m_names->SetNames(names);
+    } catch (...) {
+        RegisterActivityClasses();
+        throw;
+    }
+    RegisterActivityClasses();
+    if (changed)
+        Announce(ocNames);
 }
 
 void TVitrakApp::CloseForUserSwitch()

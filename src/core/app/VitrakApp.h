@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Activities.h"
 #include "DefReg.h"
 #include "Exercises.h"
 #include "Database.h"
@@ -70,7 +71,36 @@ public:
     void SaveExercisePrograms();
     void ReloadExercises();
 
+    // Sessions. The result list owns the session objects; a pointer from GetActivity is valid
+    // until the next search, removal or clearing.
+    int NewActivity(const QString& kindName) { return m_activities->NewActivity(kindName); }
+    TActivity* GetActivity(int sessionNr) const { return m_activities->FindSession(sessionNr); }
+    void SaveActivity(int sessionNr) { m_activities->Save(sessionNr); }
+    void ReloadActivity(int sessionNr) { m_activities->LoadSession(sessionNr); }
+    void RemoveActivity(int sessionNr);
+    int ResultCount() const { return m_activities->Count(); }
+    int ActivityCount() const { return m_activities->StoredCount(); }
+    void ClearResult() { m_activities->Clear(); }
+    void SearchActivities(const QStringList& kindNames, const TSearchParams& criteria, QList<int>& found);
+    // A session object of the kind on the open diary for a one-off question; the caller owns it.
+    std::unique_ptr<TActivity> CreateActivity(const QString& kindName) const;
+
+    // Kinds: display names in kind-list order, their codes, and the places used per kind.
+    void LoadPlaces();
+    void GetPlaces(const QString& kindName, QStringList* list) const;
+    void GetTimeDistanceKinds(QStringList& list) const;
+    void UpdateActivityNames(QStringList* names);
+    void GetActivityNames(QStringList* list) const { m_names->GetNames(list); }
+    void GetActivityCodes(QStringList* list) const { m_names->GetCodes(list); }
+    int ActivityKindCount() const { return m_names->Count(); }
+    QString NameOfCode(const QString& code) const { return m_names->NameOfCode(code); }
+    QString CodeOfName(const QString& name) const { return m_names->CodeOfName(name); }
+
 private:
+    void RegisterActivityClasses();
+    void UnregisterActivityClasses();
+    void ReportProgress(const QString& text);
+
     std::unique_ptr<TStartup> m_startup;
     bool m_serverFound = false;
     std::unique_ptr<TVitrakSettings> m_settings;
@@ -81,6 +111,9 @@ private:
     std::unique_ptr<TDatabase> m_database;
     std::unique_ptr<TExercises> m_exercises;
     std::unique_ptr<TExercisePrograms> m_programs;
+    std::unique_ptr<TActivityNames> m_names;
+    std::unique_ptr<TActivities> m_activities;
+    QList<QStringList> m_placeLists; // one per kind, in kind-list order
 };
 
 // The process's application object. The program makes it at start (CreateVitrakApp) and frees it
