@@ -270,6 +270,25 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(diary.Db()), before);
     }
 
+    void aFailedSaveInsideABatchUndoesOnlyThatSession()
+    {
+        TestDiary diary;
+        diary.Db()->StartTransaction();
+        auto first = Make<TTrekking>(diary.Db(), 1);
+        FillCommon(*first);
+        first->Insert();
+        auto clash = Make<TTrekking>(diary.Db(), 1);
+        FillCommon(*clash);
+        QVERIFY_THROWS_EXCEPTION(Exception, clash->Insert());
+        QVERIFY(diary.Db()->InTransaction());
+        auto second = Make<TTrekking>(diary.Db(), 2);
+        FillCommon(*second);
+        second->Insert();
+        diary.Db()->Commit();
+        QCOMPARE(CountRows(diary.Db(), QStringLiteral("select count(*) as N from TrainingSession")), 2);
+        QCOMPARE(CountRows(diary.Db(), QStringLiteral("select count(*) as N from Trekking")), 2);
+    }
+
     void setterMessages_data()
     {
         QTest::addColumn<int>("which");

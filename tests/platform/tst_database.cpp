@@ -149,6 +149,44 @@ private Q_SLOTS:
         QCOMPARE(q.RowsAffected(), 2);
     }
 
+    void statementsAreSharedWithinATransactionOnly()
+    {
+        TestDiary diary;
+        TDatabase* db = diary.Db();
+        auto insert = [db](int id) {
+            TQuery q(db);
+            q.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (:id, 100, 120)");
+            q.SetParamInteger(QStringLiteral("id"), id);
+            q.ExecSQL();
+        };
+        auto count = [db] {
+            TQuery q(db);
+            q.SQL() << QStringLiteral("select count(*) as N from Pulse");
+            q.Open();
+            return q.FieldAsInteger(QStringLiteral("N"));
+        };
+        insert(1);
+        QCOMPARE(db->CachedStatementCount(), 0);
+        db->StartTransaction();
+        insert(2);
+        insert(3); // the statement prepared for 2 runs again
+        QCOMPARE(db->CachedStatementCount(), 1);
+        QCOMPARE(count(), 3);
+        db->Commit();
+        QCOMPARE(db->CachedStatementCount(), 0);
+        // A statement first run in a finished transaction would point at it; each transaction
+        // prepares its own, and so do statements outside any.
+        db->StartTransaction();
+        insert(4);
+        db->Rollback();
+        db->StartTransaction();
+        insert(5);
+        QCOMPARE(count(), 3 + 1);
+        db->Commit();
+        insert(6);
+        QCOMPARE(count(), 5);
+    }
+
     void aMissingDatabaseFailsWithTheServersMessage()
     {
         QTemporaryDir dir;
