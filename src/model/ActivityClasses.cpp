@@ -3,6 +3,7 @@
 #include "ActFactory.h"
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
+#include "ClasshieTimeDist.h"
 
 #include <QHash>
 
@@ -26,6 +27,11 @@ TActivityClass ActivityClassOfCode(const QString& code)
         {QStringLiteral("WOR"), ClassOf<TWorkout>()},
         {QStringLiteral("CAM"), ClassOf<TCardioMeasure>()},
         {QStringLiteral("OTH"), ClassOf<TOther>()},
+        {QStringLiteral("RUN"), ClassOf<TRunning>()},
+        {QStringLiteral("BIK"), ClassOf<TBiking>()},
+        {QStringLiteral("SKI"), ClassOf<TSkiing>()},
+        {QStringLiteral("SWI"), ClassOf<TSwimming>()},
+        {QStringLiteral("INL"), ClassOf<TInlines>()},
     };
     return classes.value(code.toUpper(), nullptr);
 }

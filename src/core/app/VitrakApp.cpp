@@ -50,11 +50,13 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_programs = std::make_unique<TExercisePrograms>();
     m_exercises->SetPrograms(m_programs.get());
     m_programs->SetExercises(m_exercises.get());
+    m_pulses = std::make_unique<TPulses>();
     m_names = std::make_unique<TActivityNames>();
     m_activities = std::make_unique<TActivities>();
     m_activities->SetNames(m_names.get());
     m_activities->SetFactory(&TActivityFactory::GetFactory());
     m_activities->SetExercisePrograms(m_programs.get());
+    m_activities->SetPulses(m_pulses.get());
 }
 
 TVitrakApp::~TVitrakApp()
@@ -231,7 +233,9 @@ void TVitrakApp::OpenDiary()
     m_activities->SetDatabase(m_database.get());
     m_exercises->SetDatabase(m_database.get());
     m_programs->SetDatabase(m_database.get());
+    m_pulses->SetDatabase(m_database.get());
     ReloadExercises();
+    m_pulses->Load();
 }
 
 void TVitrakApp::ReloadExercises()

@@ -3,6 +3,7 @@
 #include "Activities.h"
 #include "DefReg.h"
 #include "Exercises.h"
+#include "Pulses.h"
 #include "Database.h"
 #include "Observer.h"
 #include "Startup.h"
@@ -96,6 +97,21 @@ public:
     QString NameOfCode(const QString& code) const { return m_names->NameOfCode(code); }
     QString CodeOfName(const QString& name) const { return m_names->CodeOfName(name); }
 
+    // Heart-rate zones; the session list hands the list to time-and-distance sessions.
+    TPulses* Pulses() { return m_pulses.get(); }
+    void LoadPulses() { m_pulses->Load(); }
+    void SavePulses() { m_pulses->Save(); }
+    qint32 NewPulse() { return m_pulses->Add(0, 0); }
+    void ChangePulse(qint32 id, qint32 low, qint32 high) { m_pulses->Change(id, low, high); }
+    void DeletePulse(qint32 id) { m_pulses->Delete(id); }
+    QString PulseZoneName(qint32 id) const { return m_pulses->ZoneName(id); }
+    qint32 GetPulseLow(qint32 id) const { return m_pulses->GetLow(id); }
+    qint32 GetPulseHigh(qint32 id) const { return m_pulses->GetHigh(id); }
+    int PulseActiveCount() const { return m_pulses->ActiveCount(); }
+    bool PulseIsUsed(qint32 id) { return m_pulses->IsUsed(id); }
+    bool PulseIsActive(qint32 id) const { return m_pulses->IsActive(id); }
+    void GetActivePulseIds(TIntegerList& ids) const { m_pulses->GetActiveIds(ids); }
+
 private:
     void RegisterActivityClasses();
     void UnregisterActivityClasses();
@@ -111,6 +127,7 @@ private:
     std::unique_ptr<TDatabase> m_database;
     std::unique_ptr<TExercises> m_exercises;
     std::unique_ptr<TExercisePrograms> m_programs;
+    std::unique_ptr<TPulses> m_pulses;
     std::unique_ptr<TActivityNames> m_names;
     std::unique_ptr<TActivities> m_activities;
     QList<QStringList> m_placeLists; // one per kind, in kind-list order
