@@ -18,14 +18,13 @@ template <class T>
 TActivityClass ClassOf()
 {
     static_assert(std::is_base_of_v<TActivity, T>);
-    static const TActivityClassInfo info{[]() -> std::unique_ptr<TActivity> {
-        if constexpr (std::is_abstract_v<T>)
-            return nullptr;
-        else
-            return std::make_unique<T>();
-    }};
-    static const TActivityClassInfo none{};
-    return std::is_abstract_v<T> ? &none : &info;
+    if constexpr (std::is_abstract_v<T>) {
+        static const TActivityClassInfo abstractClass{};
+        return &abstractClass;
+    } else {
+        static const TActivityClassInfo info{[]() -> std::unique_ptr<TActivity> { return std::make_unique<T>(); }};
+        return &info;
+    }
 }
 
 // The session class of an activity code, or nullptr while the program has no class for it. The

@@ -19,14 +19,6 @@ QString Msg(int number)
     return QStringLiteral("Classhie ") + Str::PadLeft(QString::number(number), 2, QLatin1Char('0'));
 }
 
-bool IsBlank(const QString& text)
-{
-    for (const QChar c : text)
-        if (c.unicode() > ' ')
-            return false;
-    return true;
-}
-
 // The running sums of a summary travel as texts, as the totals shown later do.
 QString SumText(double value)
 {
@@ -193,6 +185,14 @@ void TActivity::CheckAmountText(const QString& text, double maximum)
     double v = 0;
     if (!Num::TryStrToFloat(text, v) || v < 0 || v > maximum)
         throw EConvertError(text);
+}
+
+bool TActivity::IsBlank(const QString& text)
+{
+    for (const QChar c : text)
+        if (c.unicode() > ' ')
+            return false;
+    return true;
 }
 
 TQuery TActivity::NewQuery() const

@@ -208,6 +208,8 @@ protected:
     // The series of a kind-table column: amount receives the column's text.
     void AddColumnSeries(const TPeriod& period, TSeries& buckets, const QString& column,
                          const std::function<double(const QString&)>& amount) const;
+    // Empty or only spaces and control characters: a value not given.
+    static bool IsBlank(const QString& text);
     // The session's query on its database; EActivityError when no database is set.
     TQuery NewQuery() const;
     // Executes what is left in q, if anything, requiring exactly one affected row.

@@ -17,11 +17,6 @@ using TD = TOrvelUtilTimeDate;
 const QString Comma = QStringLiteral(",");
 const QString Last = QStringLiteral(" ");
 
-bool IsBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
-
 // A number text that is zero; unreadable texts are not zero (their setter judges them).
 bool IsZero(const QString& text)
 {
