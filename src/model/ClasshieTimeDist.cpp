@@ -16,11 +16,6 @@ namespace
 using Num = TOrvelUtilNumeric;
 using TD = TOrvelUtilTimeDate;
 
-bool IsBlank(const QString& text)
-{
-    return text.trimmed().isEmpty();
-}
-
 // The sessions bound to the course :cnr, as the tail of a where clause.
 const QStringList BoundSessions = {QStringLiteral("SessionNr in (select SessionNr"),
                                    QStringLiteral("              from TrainingSessionCourse"),

@@ -200,6 +200,16 @@ private Q_SLOTS:
         o.app->Detach(&r.observer);
     }
 
+    void timeAndDistanceKindsInKindListOrder()
+    {
+        OpenApp o;
+        o.Exec(QStringLiteral("insert into ActivityNames values ('SWI', 'Crawl', 1)"));
+        o.app->OpenDiary();
+        QStringList kinds{QStringLiteral("kvar")};
+        o.app->GetTimeDistanceKinds(kinds);
+        QCOMPARE(kinds, QStringList({"Crawl", "Löpning", "Längdåkning", "Cykling", "Inlines"}));
+    }
+
     void sessionFacadeSavesAndReloads()
     {
         OpenApp o;
