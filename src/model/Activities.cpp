@@ -34,9 +34,10 @@ int TActivities::NewActivity(const QString& name)
     if (!m_factory)
         throw EActivities(Msg(3));
     TQuery q(m_database);
-    q.SQL() << QStringLiteral("select max(SessionNr) as MaxNr from TrainingSession");
+    q.SQL() << QStringLiteral("select max(SessionNr) from TrainingSession");
     q.Open();
-    const qint64 highest = q.FieldIsNull(QStringLiteral("MaxNr")) ? 0 : q.FieldAsInteger(QStringLiteral("MaxNr"));
+    const QVariant max = q.Fields(0);
+    const qint64 highest = max.isNull() ? 0 : max.toLongLong();
     q.Close();
     qint64 candidate = highest + 1;
     for (const auto& s : m_sessions)
@@ -82,9 +83,9 @@ TActivity* TActivities::SessionAt(int index) const
 int TActivities::StoredCount() const
 {
     TQuery q(m_database);
-    q.SQL() << QStringLiteral("select count(*) as SessionCount from TrainingSession");
+    q.SQL() << QStringLiteral("select count(*) from TrainingSession");
     q.Open();
-    return int(q.FieldAsInteger(QStringLiteral("SessionCount")));
+    return q.Fields(0).toInt();
 }
 
 void TActivities::Save(int sessionNr)

@@ -99,6 +99,16 @@ private Q_SLOTS:
         QCOMPARE(f.list.StoredCount(), 1);
     }
 
+    void aNumberPastTheLargestIntegerIsRefused()
+    {
+        Fixture f;
+        Exec(f.diary.Db(), QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace, "
+                                          "SessionWeather, SessionWindDir, SessionSleepQuality, SessionComment) "
+                                          "values (2147483647, '2020-01-01', 'DOW', ' ', -1, -1, -1, ' ')"));
+        QVERIFY_THROWS_EXCEPTION(EIntOverflow, f.list.NewActivity(QStringLiteral("Tennis")));
+        QCOMPARE(f.list.Count(), 0);
+    }
+
     void listMessages()
     {
         Fixture f;
