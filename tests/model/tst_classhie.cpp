@@ -74,6 +74,16 @@ public:
     void Read(TQuery& q) { ReadFoundRow(q, nullptr); }
 };
 
+// Takes data from elsewhere before saving, as a session bound to a course does.
+class BeforeSaveProbe final : public TActivityKind<BeforeSaveProbe, TSimpleTimeActivity>
+{
+public:
+    BeforeSaveProbe() : TActivityKind(QStringLiteral("TEN"), QStringLiteral("Tennis")) {}
+
+protected:
+    void BeforeSave() override { SetMain(GetDate(), QStringLiteral("Banans plats"), GetComment(), GetWeight()); }
+};
+
 } // namespace
 
 class TstClasshie : public QObject
@@ -287,6 +297,33 @@ private Q_SLOTS:
         diary.Db()->Commit();
         QCOMPARE(CountRows(diary.Db(), QStringLiteral("select count(*) as N from TrainingSession")), 2);
         QCOMPARE(CountRows(diary.Db(), QStringLiteral("select count(*) as N from Trekking")), 2);
+    }
+
+    void aFailedSaveKeepsTheValuesTheUserTyped()
+    {
+        TestDiary diary;
+        auto taken = Make<TTennis>(diary.Db(), 3);
+        FillCommon(*taken);
+        taken->Insert();
+        {
+            TQuery q(diary.Db()); // the kind row exists, the session row does not: the kind insert fails
+            q.SQL() << QStringLiteral("delete from TrainingSession where SessionNr = 3");
+            q.ExecSQL();
+        }
+        auto s = Make<BeforeSaveProbe>(diary.Db(), 3);
+        FillCommon(*s);
+        QVERIFY_THROWS_EXCEPTION(Exception, s->Insert());
+        QCOMPARE(s->GetPlace(), QStringLiteral("Ursvik"));
+        QCOMPARE(s->GetState(), quint8(0));
+        QCOMPARE(CountRows(diary.Db(), QStringLiteral("select count(*) as N from TrainingSession")), 0);
+        {
+            TQuery q(diary.Db());
+            q.SQL() << QStringLiteral("delete from Tennis where Nr = 3");
+            q.ExecSQL();
+        }
+        s->Insert();
+        QCOMPARE(s->GetPlace(), QStringLiteral("Banans plats"));
+        QCOMPARE(s->GetState(), quint8(2));
     }
 
     void setterMessages_data()
