@@ -470,6 +470,14 @@ TGenDiaryResult TGenerator::Run()
 
 } // namespace
 
+QList<QPair<QString, QString>> GeneratedKinds()
+{
+    QList<QPair<QString, QString>> kinds;
+    for (const TGenKind& kind : Kinds)
+        kinds.append({QString::fromLatin1(kind.Code), QString::fromLatin1(kind.Table)});
+    return kinds;
+}
+
 TGenDiaryResult GenerateDiary(TDatabase* database, const TGenDiaryOptions& options)
 {
     TGenerator generator(database, options);

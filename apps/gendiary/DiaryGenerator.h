@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QtGlobal>
 
@@ -27,6 +29,10 @@ struct TGenDiaryResult {
     int CourseLinks = 0;
     QHash<QString, int> PerKind; // activity code -> sessions
 };
+
+// The activity codes the generator writes sessions of, each with its kind table (empty for kinds
+// without one).
+QList<QPair<QString, QString>> GeneratedKinds();
 
 // Appends a realistic diary of options.Sessions sessions after the highest stored session number:
 // every kind the program knows, places, comments, weights, heart rates, weather, laps, zone values

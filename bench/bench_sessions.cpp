@@ -1,0 +1,264 @@
+// Session search and save on generated diaries of 10,000 and 100,000 sessions. Each search is set
+// against the floor: the same rows read forward-only through QtSql with nothing built from them.
+//
+//   bench_sessions [FOLDER [N...]]
+//
+// Diaries are kept in FOLDER (default: a temporary folder) as bench-N.gdb and reused by later runs.
+
+#include "ActFactory.h"
+#include "Activities.h"
+#include "ActivityName.h"
+#include "ClasshieTimeDist.h"
+#include "Database.h"
+#include "DiaryGenerator.h"
+#include "Pulses.h"
+#include "SearchParams.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace
+{
+
+QTextStream out(stdout);
+
+double Best(int runs, const std::function<void()>& op)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        op();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+long RssKb()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return 0;
+}
+
+// Reads every value of every row of the statement; the count of rows.
+qint64 Drain(TDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db.Handle());
+    q.setForwardOnly(true);
+    if (!q.exec(sql))
+        throw Exception(QStringLiteral("floor query failed: ") + sql);
+    const int columns = q.record().count();
+    qint64 rows = 0;
+    while (q.next()) {
+        for (int i = 0; i < columns; ++i)
+            q.value(i);
+        ++rows;
+    }
+    return rows;
+}
+
+const QString CommonColumns = QStringLiteral(
+    "ts.SessionNr, SessionDate, SessionActivity, SessionPlace, SessionWeight, SessionRestPulse, SessionAvgPulse, "
+    "SessionMaxPulse, SessionCalorie, SessionWeather, SessionTemperature, SessionWindDir, SessionWind, "
+    "SessionSleepQuality, SessionSleepDuration, SessionComment");
+
+// The floor of one kind: its session rows and, for kinds with laps, the laps of its sessions.
+qint64 FloorOfKind(TDatabase& db, const QString& code, const QString& table, bool laps, const QString& extraWhere)
+{
+    qint64 rows = 0;
+    if (table.isEmpty())
+        rows += Drain(db, QStringLiteral("select %1 from TrainingSession ts where SessionActivity = '%2' %3 "
+                                         "order by SessionDate, ts.SessionNr")
+                              .arg(CommonColumns, code, extraWhere));
+    else
+        rows += Drain(db, QStringLiteral("select %1, k.* from TrainingSession ts, %2 k where ts.SessionNr = k.Nr %3 "
+                                         "order by SessionDate, ts.SessionNr")
+                              .arg(CommonColumns, table, extraWhere));
+    if (laps)
+        rows += Drain(db, QStringLiteral("select l.SessionNr, l.LapDistance, l.LapTime from TrainingSessionLaps l, "
+                                         "TrainingSession ts, %1 k where l.SessionNr = k.Nr and ts.SessionNr = k.Nr %2 "
+                                         "order by l.SessionNr, l.LapNr")
+                              .arg(table, extraWhere));
+    return rows;
+}
+
+bool HasLaps(const QString& code)
+{
+    static const QStringList codes = {"RUN", "BIK", "SKI", "SWI", "INL"};
+    return codes.contains(code);
+}
+
+void RunSize(const QString& folder, int n)
+{
+    const QString path = folder + QStringLiteral("/bench-%1.gdb").arg(n);
+    out << "== " << n << " sessions (" << path << ")\n";
+    if (!QFileInfo::exists(path)) {
+        TGenDiaryOptions options;
+        options.Sessions = n;
+        options.Seed = 1;
+        QElapsedTimer t;
+        t.start();
+        const TGenDiaryResult r = GenerateDiaryFile(path, options);
+        out << QStringLiteral("generate: %1 ms (%2 laps, %3 zone values, %4 course links)\n")
+                   .arg(t.elapsed())
+                   .arg(r.Laps)
+                   .arg(r.Zones)
+                   .arg(r.CourseLinks);
+    } else {
+        out << "generate: reusing the diary\n";
+    }
+    out.flush();
+
+    TDatabase db;
+    db.SetDatabaseName(path);
+    db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+    db.Open();
+    TActivityNames names;
+    names.SetDatabase(&db);
+    names.Connect();
+    TActivityFactory& factory = TActivityFactory::GetFactory();
+    factory.UnregisterAll();
+    QStringList kindNames;
+    names.GetNames(&kindNames);
+    QStringList searched;
+    for (const QString& name : kindNames)
+        if (TActivityClass cls = ActivityClassOfCode(names.CodeOfName(name))) {
+            factory.Register(name, cls);
+            searched << name;
+        }
+    TPulses pulses;
+    pulses.SetDatabase(&db);
+    pulses.Load();
+    TActivities list;
+    list.SetDatabase(&db);
+    list.SetNames(&names);
+    list.SetFactory(&factory);
+    list.SetPulses(&pulses);
+
+    const QList<QPair<QString, QString>> generated = GeneratedKinds();
+    const auto tableOf = [&](const QString& code) -> QString {
+        for (const auto& k : generated)
+            if (k.first == code)
+                return k.second;
+        return QString();
+    };
+
+    // Warm the engine's page cache so neither side pays for the first read from disk.
+    FloorOfKind(db, QStringLiteral("RUN"), QStringLiteral("Running"), true, QString());
+
+    // All kinds, whole period.
+    QList<int> found;
+    const long rssBefore = RssKb();
+    const double search = Best(3, [&] { list.Search(searched, TSearchParams(), {}, found); });
+    const long rssAfter = RssKb();
+    qint64 floorRows = 0;
+    const double floor = Best(3, [&] {
+        floorRows = 0;
+        for (const QString& name : searched) {
+            const QString code = names.CodeOfName(name);
+            floorRows += FloorOfKind(db, code, tableOf(code), HasLaps(code), QString());
+        }
+    });
+    out << QStringLiteral("search all kinds: %1 ms, %2 sessions; floor %3 ms (%4 rows); ratio %5\n")
+               .arg(search, 0, 'f', 1)
+               .arg(found.size())
+               .arg(floor, 0, 'f', 1)
+               .arg(floorRows)
+               .arg(search / floor, 0, 'f', 2);
+    out << QStringLiteral("  memory held by the result: about %1 bytes per session\n")
+               .arg(found.isEmpty() ? 0 : (rssAfter - rssBefore) * 1024 / found.size());
+    list.Clear();
+
+    // One kind with a place condition.
+    TSearchParams byPlace;
+    byPlace.Place = QStringLiteral("Ursvik");
+    const QString running = names.NameOfCode(QStringLiteral("RUN"));
+    const double placeSearch = Best(5, [&] { list.Search({running}, byPlace, {}, found); });
+    const double placeFloor = Best(5, [&] {
+        floorRows = FloorOfKind(db, QStringLiteral("RUN"), QStringLiteral("Running"), true,
+                                QStringLiteral("and SessionPlace containing 'Ursvik'"));
+    });
+    out << QStringLiteral("search %1 at Ursvik: %2 ms, %3 sessions; floor %4 ms (%5 rows); ratio %6\n")
+               .arg(running)
+               .arg(placeSearch, 0, 'f', 1)
+               .arg(found.size())
+               .arg(placeFloor, 0, 'f', 1)
+               .arg(floorRows)
+               .arg(placeSearch / placeFloor, 0, 'f', 2);
+    list.Clear();
+
+    // One new running session with laps and zone values, saved as the new page does.
+    std::vector<double> saves;
+    for (int i = 0; i < 10; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const int nr = list.NewActivity(running);
+        auto* s = static_cast<TTimeDistanceActivity*>(list.FindSession(nr));
+        s->SetMain(QStringLiteral("2026-01-10"), QStringLiteral("Ursvik"), QStringLiteral("Bench"), QStringLiteral("75.5"));
+        s->SetPulse(QStringLiteral("48"), QStringLiteral("145"), QStringLiteral("172"));
+        s->SetDuration(QStringLiteral("45.30"));
+        s->SetDistance(QStringLiteral("10"));
+        s->SetCourseNr(QString());
+        QStringList times = {QStringLiteral("4.30"), QStringLiteral("9.05"), QStringLiteral("13.40")};
+        QStringList distances = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+        s->SetLaps(&times, &distances);
+        QList<int> ids = {1, 2};
+        QList<int> values = {40, 60};
+        s->SetZoneValues(&ids, &values);
+        list.Save(nr);
+        saves.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(saves.begin(), saves.end());
+    out << QStringLiteral("save one new session: median %1 ms, slowest %2 ms (10 saves)\n")
+               .arg(saves[saves.size() / 2], 0, 'f', 2)
+               .arg(saves.back(), 0, 'f', 2);
+    // Leave the diary as generated, so later runs measure the same rows.
+    {
+        QSqlQuery q(db.Handle());
+        for (const char* t : {"TrainingSessionLaps", "TrainingSessionPulse", "TrainingSessionCourse"})
+            q.exec(QStringLiteral("delete from %1 where SessionNr > %2").arg(QLatin1String(t)).arg(n));
+        q.exec(QStringLiteral("delete from Running where Nr > %1").arg(n));
+        q.exec(QStringLiteral("delete from TrainingSession where SessionNr > %1").arg(n));
+    }
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    QTemporaryDir temp;
+    const QString folder = args.size() > 1 ? args[1] : temp.path();
+    QDir().mkpath(folder);
+    QList<int> sizes;
+    for (int i = 2; i < args.size(); ++i)
+        sizes << args[i].toInt();
+    if (sizes.isEmpty())
+        sizes = {10000, 100000};
+    try {
+        for (int n : sizes)
+            RunSize(folder, n);
+    } catch (const Exception& e) {
+        out << "failed: " << e.Message() << "\n";
+        return 1;
+    }
+    return 0;
+}
