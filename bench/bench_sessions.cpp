@@ -184,6 +184,20 @@ void RunSize(const QString& folder, int n)
     out << QStringLiteral("  memory held by the result: about %1 bytes per session\n")
                .arg(found.isEmpty() ? 0 : (rssAfter - rssBefore) * 1024 / found.size());
     list.Clear();
+    if (qEnvironmentVariableIsSet("KV_BENCH_DETAIL")) {
+        // Where the time goes, kind by kind: the search of one kind against its floor.
+        for (const QString& name : searched) {
+            const QString code = names.CodeOfName(name);
+            const double s = Best(3, [&] { list.Search({name}, TSearchParams(), {}, found); });
+            const double f = Best(3, [&] { FloorOfKind(db, code, tableOf(code), HasLaps(code), QString()); });
+            out << QStringLiteral("  %1: %2 ms against %3 ms (%4 sessions)\n")
+                       .arg(code)
+                       .arg(s, 0, 'f', 1)
+                       .arg(f, 0, 'f', 1)
+                       .arg(found.size());
+        }
+        list.Clear();
+    }
 
     // One kind with a place condition.
     TSearchParams byPlace;
@@ -205,10 +219,13 @@ void RunSize(const QString& folder, int n)
 
     // One new running session with laps and zone values, saved as the new page does.
     std::vector<double> saves;
+    std::vector<double> news;
     for (int i = 0; i < 10; ++i) {
         QElapsedTimer t;
         t.start();
         const int nr = list.NewActivity(running);
+        news.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
         auto* s = static_cast<TTimeDistanceActivity*>(list.FindSession(nr));
         s->SetMain(QStringLiteral("2026-01-10"), QStringLiteral("Ursvik"), QStringLiteral("Bench"), QStringLiteral("75.5"));
         s->SetPulse(QStringLiteral("48"), QStringLiteral("145"), QStringLiteral("172"));
@@ -225,7 +242,10 @@ void RunSize(const QString& folder, int n)
         saves.push_back(t.nsecsElapsed() / 1e6);
     }
     std::sort(saves.begin(), saves.end());
-    out << QStringLiteral("save one new session: median %1 ms, slowest %2 ms (10 saves)\n")
+    std::sort(news.begin(), news.end());
+    out << QStringLiteral("new session number: median %1 ms; save one new session: median %2 ms, slowest %3 ms "
+                          "(10 saves)\n")
+               .arg(news[news.size() / 2], 0, 'f', 2)
                .arg(saves[saves.size() / 2], 0, 'f', 2)
                .arg(saves.back(), 0, 'f', 2);
     // Leave the diary as generated, so later runs measure the same rows.

@@ -8,6 +8,7 @@
 #include "SearchParams.h"
 
 #include <QHash>
+#include <algorithm>
 #include <limits>
 
 namespace
@@ -123,10 +124,10 @@ void TTimeDistanceActivity::LoadLaps()
 
 void TTimeDistanceActivity::AfterSearch(const QList<TActivity*>& found)
 {
-    // One pass over the laps of the found sessions' number range instead of a query per session.
+    // The laps of all found sessions in a few statements instead of one per session: the number
+    // range of the found sessions when they fill much of it, else lists of their numbers.
     QHash<int, TTimeDistanceActivity*> byNr;
-    int low = std::numeric_limits<int>::max();
-    int high = std::numeric_limits<int>::min();
+    QList<int> nrs;
     for (TActivity* a : found) {
         auto* td = dynamic_cast<TTimeDistanceActivity*>(a);
         if (!td)
@@ -134,33 +135,55 @@ void TTimeDistanceActivity::AfterSearch(const QList<TActivity*>& found)
         td->m_lapTimes.clear();
         td->m_lapDistances.clear();
         byNr.insert(td->GetSessionNr(), td);
-        low = std::min(low, td->GetSessionNr());
-        high = std::max(high, td->GetSessionNr());
+        nrs << td->GetSessionNr();
     }
-    if (byNr.isEmpty())
+    if (nrs.isEmpty())
         return;
-    TQuery q = NewQuery();
-    q.SQL() << QStringLiteral("select l.SessionNr, l.LapDistance, l.LapTime")
-            << QStringLiteral("from TrainingSessionLaps l, ") + m_tableName + QStringLiteral(" k")
-            << QStringLiteral("where l.SessionNr = k.Nr and") << QStringLiteral("      l.SessionNr between :lo and :hi")
-            << QStringLiteral("order by l.SessionNr, l.LapNr");
-    q.SetParamInteger(QStringLiteral("lo"), low);
-    q.SetParamInteger(QStringLiteral("hi"), high);
-    q.Open();
-    TTimeDistanceActivity* current = nullptr;
-    int currentNr = std::numeric_limits<int>::min();
-    for (; !q.Eof(); q.Next()) {
-        const int nr = int(q.FieldAsInteger(QStringLiteral("SessionNr")));
-        if (nr != currentNr) {
-            currentNr = nr;
-            current = byNr.value(nr, nullptr);
+    std::sort(nrs.begin(), nrs.end());
+    const auto read = [&](TQuery& q) {
+        q.Open();
+        TTimeDistanceActivity* current = nullptr;
+        int currentNr = std::numeric_limits<int>::min();
+        for (; !q.Eof(); q.Next()) {
+            const int nr = int(q.FieldAsInteger(QStringLiteral("SessionNr")));
+            if (nr != currentNr) {
+                currentNr = nr;
+                current = byNr.value(nr, nullptr);
+            }
+            if (!current)
+                continue;
+            current->m_lapTimes << GetFieldText(&q, QStringLiteral("LapTime"), dvkFloat);
+            current->m_lapDistances << GetFieldText(&q, QStringLiteral("LapDistance"), dvkFloat);
         }
-        if (!current)
-            continue;
-        current->m_lapTimes << GetFieldText(&q, QStringLiteral("LapTime"), dvkFloat);
-        current->m_lapDistances << GetFieldText(&q, QStringLiteral("LapDistance"), dvkFloat);
+        q.Close();
+    };
+    TQuery q = NewQuery();
+    const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
+    if (qint64(nrs.size()) * 32 >= span) {
+        q.SQL() << QStringLiteral("select l.SessionNr, l.LapDistance, l.LapTime")
+                << QStringLiteral("from TrainingSessionLaps l, ") + m_tableName + QStringLiteral(" k")
+                << QStringLiteral("where l.SessionNr = k.Nr and") << QStringLiteral("      l.SessionNr between :lo and :hi")
+                << QStringLiteral("order by l.SessionNr, l.LapNr");
+        q.SetParamInteger(QStringLiteral("lo"), nrs.first());
+        q.SetParamInteger(QStringLiteral("hi"), nrs.last());
+        read(q);
+        return;
     }
-    q.Close();
+    constexpr int Chunk = 500; // well below the engine's limit on the length of an in list
+    for (qsizetype from = 0; from < nrs.size(); from += Chunk) {
+        const qsizetype to = std::min<qsizetype>(nrs.size(), from + Chunk);
+        QStringList names;
+        q.Clear();
+        for (qsizetype i = from; i < to; ++i) {
+            const QString name = QStringLiteral("n%1").arg(i - from);
+            names << QLatin1Char(':') + name;
+            q.SetParamInteger(name, nrs[i]);
+        }
+        q.SQL() << QStringLiteral("select SessionNr, LapDistance, LapTime") << QStringLiteral("from TrainingSessionLaps")
+                << QStringLiteral("where SessionNr in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')')
+                << QStringLiteral("order by SessionNr, LapNr");
+        read(q);
+    }
 }
 
 // ---- persistence ----

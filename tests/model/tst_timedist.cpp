@@ -354,6 +354,48 @@ private Q_SLOTS:
         QCOMPARE(nrs, QList<int>());
     }
 
+    // Dense results are read by number range, sparse ones by lists of numbers; either way each
+    // found session gets its own laps and nothing of the sessions between them.
+    void lapsOfFoundSessions_data()
+    {
+        QTest::addColumn<QList<int>>("nrs");
+        QTest::newRow("dense") << QList<int>({3, 4, 6});
+        QTest::newRow("sparse") << QList<int>({3, 60, 200});
+    }
+    void lapsOfFoundSessions()
+    {
+        QFETCH(QList<int>, nrs);
+        TestDiary diary;
+        TDatabase* db = diary.Db();
+        AddRun(db, 5, "2024-01-01", "", "20.00", "4", 0, L("1:5.00|2:10.00"));
+        for (int nr : nrs)
+            AddRun(db, nr, "2024-01-02", "", "20.00", "4", 0,
+                   nr == nrs[1] ? QStringList() : QStringLiteral("1:4.00|2:8.30|3:13.%1").arg(nr % 60, 2, 10, QLatin1Char('0')).split(QLatin1Char('|')));
+        std::vector<std::unique_ptr<TRunning>> found;
+        QList<TActivity*> list;
+        for (int nr : nrs) {
+            found.push_back(std::make_unique<TRunning>());
+            found.back()->SetSessionNr(nr);
+            found.back()->SetDatabase(db);
+            list << found.back().get();
+        }
+        TRunning templ;
+        templ.SetDatabase(db);
+        templ.AfterSearch(list);
+        for (size_t i = 0; i < found.size(); ++i) {
+            QStringList lt;
+            QStringList ld;
+            found[i]->GetLaps(&lt, &ld);
+            const int nr = nrs[int(i)];
+            if (i == 1) {
+                QCOMPARE(lt, QStringList());
+                continue;
+            }
+            QCOMPARE(lt, QStringLiteral("4.00|8.30|13.%1").arg(nr % 60, 2, 10, QLatin1Char('0')).split(QLatin1Char('|')));
+            QCOMPARE(ld, L("1.00|2.00|3.00"));
+        }
+    }
+
     void courseStatistics()
     {
         TestDiary diary;
