@@ -47,7 +47,7 @@ case "$action" in
     "$build/apps/firstsetup/kvistra-setup"
     if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${QT_QPA_PLATFORM:-}" ]; then
       case " $* " in
-        *" --screenshot "*) export QT_QPA_PLATFORM=offscreen ;;
+        *" --screenshot "*|*" --screenshots "*) export QT_QPA_PLATFORM=offscreen ;;
         *) echo "Ingen skärm hittades (DISPLAY saknas). Starta från en grafisk session."; exit 1 ;;
       esac
     fi

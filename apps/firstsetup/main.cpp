@@ -3,6 +3,8 @@
 #include "FbClient.h"
 #include "FirstTimeSetup.h"
 #include "Exception.h"
+#include "DefReg.h"
+#include "RegistryKeys.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,6 +19,10 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     try {
         const TSetupReport report = EnsureFirstTimeSetup(args.size() > 1 ? args.at(1) : QString());
+        TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+        machine.OpenKey(RegKeys::Base, true);
+        if (!machine.ValueExists(RegKeys::AppPath))
+            machine.WriteString(RegKeys::AppPath, QString::fromUtf8(KVISTRA_PROGRAM_FOLDER));
         if (report.AlreadySetUp) {
             out << "Kvistra är redan installerad för denna användare.\n";
         } else {

@@ -1,10 +1,15 @@
+#include "CDialog.h"
 #include "FbClient.h"
 #include "Main.h"
+#include "Screenshots.h"
 #include "VitrakApp.h"
 #include "VitrakApplication.h"
 #include "VitrakForms.h"
 
 #include <QCommandLineParser>
+#include <QTextEdit>
+#include <QTextStream>
+#include <QTimer>
 
 int main(int argc, char** argv)
 {
@@ -18,8 +23,24 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Sparar en bild av huvudfönstret när dagboken är öppnad och avslutar."),
                                         QStringLiteral("fil"));
+    const QCommandLineOption screenshots(QStringLiteral("screenshots"),
+                                         QStringLiteral("Sparar bilder av alla fönster i mappen när dagboken är öppnad och avslutar."),
+                                         QStringLiteral("mapp"));
     options.addOption(screenshot);
+    options.addOption(screenshots);
     options.process(application);
+
+    const bool pictures = options.isSet(screenshot) || options.isSet(screenshots);
+    if (pictures) {
+        // Nobody is there to answer: messages are written out and answered with "&Ok".
+        SetModalRunner([](QDialog& dialog) {
+            if (auto* msg = qobject_cast<TMsgDialog*>(&dialog)) {
+                QTextStream(stderr) << msg->windowTitle() << ": " << msg->MessageMemo()->toPlainText() << Qt::endl;
+                return int(mrOk);
+            }
+            return int(QDialog::Rejected);
+        });
+    }
 
     CreateVitrakApp();
     int result = 1;
@@ -27,6 +48,16 @@ int main(int argc, char** argv)
         TfrmMain main;
         if (main.SetUpOk()) {
             main.SetScreenshotFile(options.value(screenshot));
+            if (options.isSet(screenshots)) {
+                const QString folder = options.value(screenshots);
+                QObject::connect(&main, &TfrmMain::DiaryOpened, &main, [&main, folder] {
+                    QTimer::singleShot(200, &main, [&main, folder] {
+                        for (const QString& file : RenderWindows(main, folder))
+                            QTextStream(stdout) << file << Qt::endl;
+                        QCoreApplication::exit(0);
+                    });
+                });
+            }
             main.show();
             result = application.exec();
         }

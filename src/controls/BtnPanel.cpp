@@ -9,6 +9,14 @@ TBtnPanel::TBtnPanel(QWidget* parent) : QFrame(parent)
     setMinimumHeight(41);
 }
 
+QPushButton* TBtnPanel::AddButton(const QString& caption, const QString& name)
+{
+    auto* button = new QPushButton(caption, this);
+    button->setObjectName(name);
+    button->move(0, 8);
+    return button;
+}
+
 void TBtnPanel::ArrangeButtons()
 {
     QList<QPushButton*> buttons;

@@ -43,6 +43,25 @@ inline const QString DefaultDbUserName = QStringLiteral("SYSDBA");
 // machine hive (or the read-only installation layer), never in the program; embedded needs none.
 inline const QString DefaultDbPasswordValue = QStringLiteral("DefaultPassWd"); // in DbLoginKey, machine
 
+// Window layouts (user hive)
+inline const QString MainWindowKey = Sub(QStringLiteral("MainWindow"));
+inline const QString MainColumnsKey = Sub(QStringLiteral("MainColumns"));
+inline const QString CurrentCourseWindowKey = Sub(QStringLiteral("CurrentCourseWindow"));
+inline const QString Visible = QStringLiteral("Visible");
+// name + "Toolbar" holds name + "Visible", name + "Top" and name + "Left"
+inline QString ToolbarKey(const QString& name) { return Sub(name + QStringLiteral("Toolbar")); }
+inline const int DefaultToolbarTop = 100;
+inline const int DefaultToolbarLeft = 100;
+
+// Remembered sort keys and find histories of the grids (user hive)
+inline const QString MainSortKey = Sub(QStringLiteral("MainSort"));
+inline const QString SummarySortKey = Sub(QStringLiteral("SummarySort"));
+inline const QString CourseSortKey = Sub(QStringLiteral("CourseSort"));
+inline const QString MainFindKey = Sub(QStringLiteral("MainFind"));
+inline const QString CourseFindKey = Sub(QStringLiteral("CourseFind"));
+inline const QString RecordsTDTFindKey = Sub(QStringLiteral("RecordsTDTFind"));
+inline const QString RecordsWFindKey = Sub(QStringLiteral("RecordsWFind"));
+
 // The default diary folder of this platform, ending in a separator.
 QString DefaultDatabaseFolder();
 

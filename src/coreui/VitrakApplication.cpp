@@ -29,12 +29,31 @@ bool TVitrakApplication::notify(QObject* receiver, QEvent* event)
     return false;
 }
 
-void TVitrakApplication::LoadSwedishTranslation()
+namespace {
+// Qt's Swedish catalog predates the platform theme, which now owns the standard buttons' texts
+// ("Cancel", "&Yes"); those are looked up under the button box, where the catalog keeps them.
+class TSwedishQtTranslator : public QTranslator
 {
-    auto* translator = new QTranslator(this);
+public:
+    using QTranslator::QTranslator;
+    QString translate(const char* context, const char* source, const char* disambiguation, int n) const override
+    {
+        QString text = QTranslator::translate(context, source, disambiguation, n);
+        if (text.isEmpty() && qstrcmp(context, "QPlatformTheme") == 0)
+            text = QTranslator::translate("QDialogButtonBox", source, disambiguation, n);
+        return text;
+    }
+};
+} // namespace
+
+bool TVitrakApplication::InstallSwedishTranslation(QCoreApplication* app)
+{
+    auto* translator = new TSwedishQtTranslator(app);
     const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
-    if (translator->load(QStringLiteral("qtbase_sv"), dir) || translator->load(QStringLiteral("qt_sv"), dir))
-        installTranslator(translator);
-    else
-        delete translator;
+    if (translator->load(QStringLiteral("qtbase_sv"), dir) || translator->load(QStringLiteral("qt_sv"), dir)) {
+        app->installTranslator(translator);
+        return true;
+    }
+    delete translator;
+    return false;
 }

@@ -12,5 +12,7 @@ public:
     bool notify(QObject* receiver, QEvent* event) override;
 
     // Loads Qt's own Swedish texts for standard dialogs and buttons.
-    void LoadSwedishTranslation();
+    void LoadSwedishTranslation() { InstallSwedishTranslation(this); }
+    // The same for any application object; false when no Swedish catalog is installed.
+    static bool InstallSwedishTranslation(QCoreApplication* app);
 };

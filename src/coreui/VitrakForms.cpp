@@ -1,5 +1,9 @@
 #include "VitrakForms.h"
 
+#include "Find.h"
+#include "GenericName.h"
+#include "Sorting.h"
+
 #include <memory>
 
 namespace {
@@ -16,4 +20,28 @@ TVitrakForms* GetVitrakForms()
 void DestroyVitrakForms()
 {
     g_forms.reset();
+}
+
+TVitrakForms::TVitrakForms() = default;
+TVitrakForms::~TVitrakForms() = default;
+
+TfrmSort* TVitrakForms::SortDialog()
+{
+    if (!m_sortDialog)
+        m_sortDialog = std::make_unique<TfrmSort>();
+    return m_sortDialog.get();
+}
+
+TfrmFind* TVitrakForms::FindDialog()
+{
+    if (!m_findDialog)
+        m_findDialog = std::make_unique<TfrmFind>();
+    return m_findDialog.get();
+}
+
+TfrmGenericName* TVitrakForms::NameDialog()
+{
+    if (!m_nameDialog)
+        m_nameDialog = std::make_unique<TfrmGenericName>();
+    return m_nameDialog.get();
 }

@@ -1,6 +1,15 @@
 #pragma once
 
 #include "CrsrMgt.h"
+#include "HelpMenu.h"
+#include "HelpWindow.h"
+#include "WindowsMenus.h"
+
+#include <memory>
+
+class TfrmSort;
+class TfrmFind;
+class TfrmGenericName;
 
 // Services every window shares: the busy cursor and, as they are built, the shared dialogs and
 // the window and help menus. One instance lives for the whole run.
@@ -11,8 +20,27 @@ public:
     bool EndBusy(const QString& id) { return m_cursor.EndBusy(id); }
     TCursorManagement& Cursor() { return m_cursor; }
 
+    TWindowsMenus& WindowsMenus() { return m_windowsMenus; }
+    THelpMenu& HelpMenu() { return m_helpMenu; }
+    // Shows the application object's help topics in the help window.
+    THelpViewer& HelpViewer() { return m_helpViewer; }
+
+    // The shared dialogs, made on first use and kept for the whole run.
+    TfrmSort* SortDialog();
+    TfrmFind* FindDialog();
+    TfrmGenericName* NameDialog();
+
+    TVitrakForms();
+    ~TVitrakForms();
+
 private:
     TCursorManagement m_cursor;
+    TWindowsMenus m_windowsMenus;
+    THelpMenu m_helpMenu;
+    THelpViewer m_helpViewer;
+    std::unique_ptr<TfrmSort> m_sortDialog;
+    std::unique_ptr<TfrmFind> m_findDialog;
+    std::unique_ptr<TfrmGenericName> m_nameDialog;
 };
 
 TVitrakForms* GetVitrakForms();

@@ -1,16 +1,104 @@
 #include "Main.h"
+#include "About.h"
 #include "CDialog.h"
+#include "CompGrid.h"
+#include "ControlGuard.h"
+#include "DefReg.h"
+#include "Find.h"
+#include "OrvelUtilGrid.h"
+#include "OrvelUtilMisc.h"
+#include "OrvelUtilString.h"
+#include "RegistryKeys.h"
+#include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
 #include "WidgetInteraction.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
-#include <QCoreApplication>
-#include <QDir>
-#include <QTextStream>
+#include <QComboBox>
+#include <QDate>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTextStream>
 #include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+const QStringList TfrmMain::ToolbarNames = {QStringLiteral("Archive"), QStringLiteral("Edit"), QStringLiteral("Show"),
+                                            QStringLiteral("ColSetting")};
+
+namespace {
+// The design size of the client area, which is also the smallest the window may be made.
+constexpr int DesignWidth = 874;
+constexpr int DesignHeight = 570;
+const int StatusWidths[4] = {300, 150, 110, 80};
+
+// A small square symbol for a toolbar button.
+QIcon commandIcon(const QString& glyph, const QColor& colour)
+{
+    QPixmap pixmap(18, 18);
+    pixmap.fill(Qt::transparent);
+    QPainter p(&pixmap);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(colour.darker(130));
+    p.setBrush(colour);
+    p.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    font.setBold(true);
+    p.setFont(font);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, glyph);
+    return QIcon(pixmap);
+}
+
+QWidget* focusedControl()
+{
+    return QApplication::focusWidget();
+}
+
+bool hasSelection(QWidget* control)
+{
+    if (auto* edit = qobject_cast<QTextEdit*>(control))
+        return edit->textCursor().hasSelection();
+    if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
+        return edit->textCursor().hasSelection();
+    return TOrvelUtilMisc::SelectionLength(control) > 0;
+}
+} // namespace
+
+TCommandStates TCommandStates::For(TMainPage page, int n, bool hasFindText, bool editShowsSession)
+{
+    TCommandStates s;
+    const bool any = n > 0;
+    s.EditPage = any;
+    s.Remove = page == pgResult && any;
+    s.Export = s.Remove;
+    s.Sort = s.Remove;
+    s.Find = s.Remove;
+    s.FindAgain = s.Find && hasFindText;
+    s.Save = page == pgNew || (page == pgEdit && any);
+    s.Search = page == pgSearch;
+    s.Print = any && (page == pgEdit || page == pgResult);
+    s.Analysis = any;
+    s.Clear = page != pgResult;
+    s.NextPrev = any && (page == pgResult || page == pgEdit);
+    s.CopyFromEdit = any && editShowsSession;
+    return s;
+}
 
 TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
@@ -25,24 +113,59 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         m_terminating = true;
         return;
     }
-    TBusyScope busy(QStringLiteral("Vitrak"));
     m_splash = new TfrmSplash(this);
     m_splash->show();
-    resize(1000, 700);
-    m_diaryLabel = new QLabel(this);
-    m_diaryLabel->setObjectName(QStringLiteral("lblDiary"));
-    m_diaryLabel->setAlignment(Qt::AlignCenter);
-    m_diaryLabel->setWordWrap(true);
-    setCentralWidget(m_diaryLabel);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("pnlStatus0"));
-    statusBar()->addWidget(m_status, 1);
-    m_observer.Enabled = true;
-    m_observer.OnChange = [this](const TObservation& o) {
-        if (!o.Text.isEmpty())
-            SetStatusText(o.Text);
-    };
-    app->Attach(&m_observer);
+
+    buildMenus();
+    TVitrakForms* forms = GetVitrakForms();
+    forms->WindowsMenus().AddWindowMenu(this, menuBar());
+    QAction* help = forms->HelpMenu().AddHelpMenu(this, menuBar());
+    connect(help, &QAction::triggered, this, [this] { guarded(&TfrmMain::HelpClick); });
+    QMenu* helpMenu = nullptr;
+    for (QAction* top : menuBar()->actions())
+        if (top->menu() && top->text() == QStringLiteral("&Hjälp"))
+            helpMenu = top->menu();
+    if (!helpMenu)
+        throw EUIError(QStringLiteral("Invalid component. Main 09"));
+    QAction* about = helpMenu->addAction(QStringLiteral("&Om..."));
+    about->setObjectName(QStringLiteral("mnuiAbout"));
+    connect(about, &QAction::triggered, this, [this] { guarded(&TfrmMain::AboutClick); });
+    m_commands.insert(help->objectName(), help);
+    m_commands.insert(about->objectName(), about);
+    app->Help().SetDisplay(&forms->HelpViewer());
+
+    m_layoutRestored = false;
+    {
+        TBusyScope busy(QStringLiteral("Vitrak"));
+        buildToolbars();
+        buildPages();
+        buildStatusBar();
+        setMinimumSize(DesignWidth, DesignHeight + menuBar()->sizeHint().height());
+        resize(minimumSize());
+        m_statusPanels[3]->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        m_pgctrlMain->setCurrentIndex(pgNew);
+
+        m_observer.Enabled = true;
+        m_observer.OnChange = [this](const TObservation& o) { Notified(o); };
+        app->Attach(&m_observer);
+        m_findText.clear();
+        UpdateCommandStates();
+        // Until a control has the focus there is nothing to cut, copy or paste into.
+        for (const char* name : {"mnuiCut", "mnuiCopy", "mnuiPaste", "mnuiEditGrid"})
+            m_commands.value(QString::fromLatin1(name))->setEnabled(false);
+        UpdateClipboardStates();
+        forms->WindowsMenus().UpdateWindowMenus();
+        RestoreLayout();
+        updateToolbarChecks();
+        m_hiddenGrid = new TComplexGrid(this);
+        m_hiddenGrid->setObjectName(QStringLiteral("cplxgrdHidden"));
+        m_hiddenGrid->SetFixedCols(0);
+        m_hiddenGrid->SetFixedRows(1);
+        m_hiddenGrid->hide();
+    }
+    connect(m_pgctrlMain, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateClipboardStates(); });
+    qApp->installEventFilter(this);
     m_setUpOk = true;
     QCoreApplication::postEvent(this, new QEvent(QEvent::Type(WM_OPENDIARY)));
 }
@@ -51,25 +174,646 @@ TfrmMain::~TfrmMain()
 {
     if (!m_setUpOk)
         return;
+    qApp->removeEventFilter(this);
     TVitrakApp* app = GetVitrakApp();
     try {
         app->CloseDiary();
-        app->Detach(&m_observer);
     } catch (const Exception&) {
         // Ending anyway; the diary file is closed by the engine with the process.
     }
+    app->Detach(&m_observer);
+    if (app->Help().Display() == &GetVitrakForms()->HelpViewer())
+        app->Help().SetDisplay(nullptr);
+    try {
+        GetVitrakForms()->WindowsMenus().RemoveWindowMenu(this, menuBar());
+        GetVitrakForms()->HelpMenu().RemoveHelpMenu(this, menuBar());
+    } catch (const Exception&) {
+        // The menus go with the window in any case.
+    }
+}
+
+// ---------------------------------------------------------------- building
+
+QAction* TfrmMain::addCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key,
+                              void (TfrmMain::*handler)())
+{
+    QAction* item = menu->addAction(caption);
+    item->setObjectName(name);
+    if (!key.isEmpty())
+        item->setShortcut(key);
+    if (handler)
+        connect(item, &QAction::triggered, this, [this, handler] { guarded(handler); });
+    else
+        m_unbuilt.insert(item);
+    m_commands.insert(name, item);
+    return item;
+}
+
+void TfrmMain::buildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("mnuMain"));
+    const auto menu = [bar](const QString& name, const QString& caption) {
+        QMenu* m = bar->addMenu(caption);
+        m->setObjectName(name);
+        return m;
+    };
+    QMenu* archive = menu(QStringLiteral("mnuArchive"), QStringLiteral("&Arkiv"));
+    addCommand(archive, QStringLiteral("mnuiSearch"), QStringLiteral("&Sök"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(archive, QStringLiteral("mnuiSave"), QStringLiteral("S&para"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    addCommand(archive, QStringLiteral("mnuiRemove"), QStringLiteral("Tag &bort"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    archive->addSeparator();
+    addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."));
+    archive->addSeparator();
+    addCommand(archive, QStringLiteral("mnuiSort"), QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R),
+               &TfrmMain::SortClick);
+    addCommand(archive, QStringLiteral("mnuiPrint"), QStringLiteral("Skriv &ut..."), QKeySequence(Qt::CTRL | Qt::Key_P));
+    addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska..."));
+    addCommand(archive, QStringLiteral("mnuiClear"), QStringLiteral("&Rensa"));
+    addCommand(archive, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."));
+    archive->addSeparator();
+    addCommand(archive, QStringLiteral("mnuiDb"), QStringLiteral("&Byt användare..."));
+    archive->addSeparator();
+    QAction* close = addCommand(archive, QStringLiteral("mnuiClose"), QStringLiteral("&Avsluta"),
+                                QKeySequence(Qt::ALT | Qt::Key_F4));
+    m_unbuilt.remove(close);
+    connect(close, &QAction::triggered, this, &QWidget::close);
+
+    QMenu* edit = menu(QStringLiteral("mnuEdit"), QStringLiteral("&Redigera"));
+    const struct {
+        const char* name;
+        const char* caption;
+        QKeyCombination key;
+        int tag;
+    } clipboard[] = {{"mnuiCut", "&Klipp", Qt::CTRL | Qt::Key_X, 1},
+                     {"mnuiCopy", "K&opiera", Qt::CTRL | Qt::Key_C, 2},
+                     {"mnuiPaste", "K&listra", Qt::CTRL | Qt::Key_V, 3}};
+    for (const auto& c : clipboard) {
+        QAction* item = addCommand(edit, QString::fromLatin1(c.name), QString::fromUtf8(c.caption), QKeySequence(c.key));
+        m_unbuilt.remove(item);
+        const int tag = c.tag;
+        TOrvelUtilMisc::SetTag(item, tag);
+        connect(item, &QAction::triggered, this, [this, tag] { RunGuarded([this, tag] { EditClick(tag); }); });
+    }
+    edit->addSeparator();
+    addCommand(edit, QStringLiteral("mnuiFindText"), QStringLiteral("&Sök text..."), QKeySequence(Qt::CTRL | Qt::Key_F),
+               &TfrmMain::FindTextClick);
+    addCommand(edit, QStringLiteral("mnuiFindTextAgain"), QStringLiteral("Sök &igen"), QKeySequence(Qt::Key_F3),
+               &TfrmMain::FindTextAgainClick);
+    edit->addSeparator();
+    QAction* copyFromEdit = addCommand(edit, QStringLiteral("mnuiCopyFromEdit"), QStringLiteral("&Kopiera från Ändra till Ny"));
+    copyFromEdit->setToolTip(copyFromEdit->text().remove(QLatin1Char('&')));
+    addCommand(edit, QStringLiteral("mnuiEditGrid"), QStringLiteral("&Ändra i tabellen"), QKeySequence(Qt::Key_F2),
+               &TfrmMain::EditGridClick);
+    edit->addSeparator();
+    QMenu* golf = edit->addMenu(QStringLiteral("&Golf"));
+    golf->setObjectName(QStringLiteral("mnuiGolf"));
+    m_commands.insert(golf->objectName(), golf->menuAction());
+    m_unbuilt.insert(golf->menuAction());
+    addCommand(golf, QStringLiteral("mnuiGetLatestHCP"), QStringLiteral("&Hämta senaste HCP"));
+    addCommand(golf, QStringLiteral("mnuiCalculateScore"), QStringLiteral("&Beräkna golfpoäng"));
+
+    QMenu* show = menu(QStringLiteral("mnuShow"), QStringLiteral("&Visa"));
+    const struct {
+        const char* name;
+        const char* caption;
+        Qt::Key key;
+    } pages[] = {{"mnuiShowSearch", "&Sök registrerade aktiviteter", Qt::Key_F4},
+                 {"mnuiShowEdit", "&Ändra registrerad aktivitet", Qt::Key_F5},
+                 {"mnuiShowNew", "Registrera &ny aktivitet", Qt::Key_F6},
+                 {"mnuiShowResult", "S&ökresultat", Qt::Key_F7}};
+    for (const auto& pg : pages) {
+        QAction* item = addCommand(show, QString::fromLatin1(pg.name), QString::fromUtf8(pg.caption), QKeySequence(pg.key));
+        m_unbuilt.remove(item);
+        connect(item, &QAction::triggered, this, [this, item] { RunGuarded([this, item] { ShowClick(item); }); });
+    }
+    show->addSeparator();
+    addCommand(show, QStringLiteral("mnuiPrevAct"), QStringLiteral("&Föregående aktivitet"),
+               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
+    addCommand(show, QStringLiteral("mnuiNextAct"), QStringLiteral("Näs&ta aktivitet"),
+               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    show->addSeparator();
+    addCommand(show, QStringLiteral("mnuiRecord"), QStringLiteral("&Personbästa..."), QKeySequence(Qt::CTRL | Qt::Key_2));
+    addCommand(show, QStringLiteral("mnuiSummary"), QStringLiteral("S&ummering..."), QKeySequence(Qt::CTRL | Qt::Key_3));
+    addCommand(show, QStringLiteral("mnuiFrequency"), QStringLiteral("&Aktivitetsfrekvens..."),
+               QKeySequence(Qt::CTRL | Qt::Key_5));
+    addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6));
+    addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7));
+    addCommand(show, QStringLiteral("mnuiColumnPresets"), QStringLiteral("&Kolumninställningar..."),
+               QKeySequence(Qt::CTRL | Qt::Key_8));
+    addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."));
+    addCommand(show, QStringLiteral("mnuiReplay"), QStringLiteral("Uppsp&elning..."));
+    addCommand(show, QStringLiteral("mnuiObjectives"), QStringLiteral("&Målsättningar..."));
+    addCommand(show, QStringLiteral("mnuiPulse"), QStringLiteral("Pulsintervall..."));
+    show->addSeparator();
+    QMenu* toolbars = show->addMenu(QStringLiteral("&Verktygsfält"));
+    toolbars->setObjectName(QStringLiteral("mnuToolbar"));
+    const char* toolbarCaptions[4] = {"&Arkiv", "&Ändra", "&Visa", "&Kolumninställningar"};
+    for (int i = 0; i < 4; ++i) {
+        QAction* item = addCommand(toolbars, QStringLiteral("mnuiToolbar") + ToolbarNames[i],
+                                   QString::fromUtf8(toolbarCaptions[i]));
+        m_unbuilt.remove(item);
+        item->setCheckable(true);
+        const int tag = i + 1;
+        TOrvelUtilMisc::SetTag(item, tag);
+        connect(item, &QAction::triggered, this, [this, tag] { RunGuarded([this, tag] { ToolbarClick(tag); }); });
+        m_toolbarItems[i] = item;
+    }
+
+    QMenu* courses = menu(QStringLiteral("mnuCourses"), QStringLiteral("&Banbeskrivningar"));
+    addCommand(courses, QStringLiteral("mnuiShowCourse"), QStringLiteral("&Banbeskrivningar..."),
+               QKeySequence(Qt::CTRL | Qt::Key_4));
+    courses->addSeparator();
+    addCommand(courses, QStringLiteral("mnuiCurrentCourse"), QStringLiteral("Ak&tuell banbeskrivning..."))->setCheckable(true);
+    addCommand(courses, QStringLiteral("mnuiChooseCourse"), QStringLiteral("&Välj banbeskrivning..."),
+               QKeySequence(Qt::CTRL | Qt::Key_9));
+    addCommand(courses, QStringLiteral("mnuiDetachCourse"), QStringLiteral("&Frikoppla banbeskrivning"));
+}
+
+void TfrmMain::addButton(QToolBar* bar, QAction* command, const QString& buttonName, const QString& hint)
+{
+    // Menus show no hints, so the command's hint is the button's.
+    command->setToolTip(hint);
+    bar->addAction(command);
+    QWidget* button = bar->widgetForAction(command);
+    button->setObjectName(buttonName);
+    button->setToolTipDuration(10000);
+}
+
+void TfrmMain::buildToolbars()
+{
+    const struct {
+        const char* name;
+        const char* caption;
+    } bars[4] = {{"tobarArchive", "Standard"}, {"tobarEdit", "Ändra"}, {"tobarShow", "Visa"},
+                 {"tobarColSetting", "Kolumninställning"}};
+    for (int i = 0; i < 4; ++i) {
+        auto* bar = new QToolBar(QString::fromUtf8(bars[i].caption), this);
+        bar->setObjectName(QString::fromLatin1(bars[i].name));
+        bar->setMovable(true);
+        bar->setFloatable(false);
+        bar->setAllowedAreas(Qt::TopToolBarArea);
+        bar->setIconSize(QSize(18, 18));
+        addToolBar(Qt::TopToolBarArea, bar);
+        connect(bar, &QToolBar::visibilityChanged, this, [this] { updateToolbarChecks(); });
+        m_toolbars[i] = bar;
+    }
+    const struct {
+        int bar;
+        const char* command;
+        const char* button;
+        const char* hint;
+        const char* glyph;
+        QColor colour;
+    } buttons[] = {
+        {0, "mnuiSearch", "tbtnSearch", "Sök aktiviteter", "S", QColor(0x2b, 0x6c, 0xb0)},
+        {0, "mnuiSave", "tbtnSave", "Spara aktivitet", "✓", QColor(0x2e, 0x8b, 0x57)},
+        {0, "mnuiRemove", "tbtnRemove", "Tag bort aktivitet", "✗", QColor(0xb2, 0x22, 0x22)},
+        {0, "mnuiSort", "tbtnSort", "Sortera aktiviteter", "⇅", QColor(0x6a, 0x5a, 0xcd)},
+        {0, "mnuiPrint", "tbtnPrint", "Skriv ut aktiviteter", "▤", QColor(0x44, 0x55, 0x66)},
+        {0, "mnuiPreview", "tbtnPreview", "Förhandsgranska utskrift", "◫", QColor(0x55, 0x66, 0x77)},
+        {0, "mnuiClear", "tbtnClear", "Rensa fält", "⌫", QColor(0xcd, 0x85, 0x3f)},
+        {0, "mnuiSettings", "tbtnSettings", "Inställningar", "⚙", QColor(0x70, 0x80, 0x90)},
+        {1, "mnuiCopy", "tbtnCopy", "Kopiera", "❐", QColor(0x46, 0x82, 0xb4)},
+        {1, "mnuiCut", "tbtnCut", "Klipp", "✂", QColor(0x46, 0x82, 0xb4)},
+        {1, "mnuiPaste", "tbtnPaste", "Klistra", "⇩", QColor(0x46, 0x82, 0xb4)},
+        {2, "mnuiRecord", "tbtnRecord", "Visa personbästadialogen", "★", QColor(0xda, 0xa5, 0x20)},
+        {2, "mnuiSummary", "tbtnSummary", "Visa summeringsdialogen", "Σ", QColor(0x2b, 0x6c, 0xb0)},
+        {2, "mnuiFrequency", "tbtnFrequency", "Visa frekvensdialogen", "▥", QColor(0x2e, 0x8b, 0x57)},
+        {2, "mnuiReport", "tbtnReport", "Visa rapportdialogen", "◔", QColor(0xb0, 0x3a, 0x2e)},
+        {2, "mnuiShowCourse", "tbtnCourse", "Lägg till, ändra och ta bort banbeskrivningar", "⚑", QColor(0x8b, 0x45, 0x13)},
+        {2, "mnuiCalendar", "tbtnCalendar", "Visa Kalenderdialogen", "▦", QColor(0x4b, 0x00, 0x82)},
+        {2, "mnuiColumnPresets", "tbtnColumnPresets", "Visa kolumndialogen", "☰", QColor(0x44, 0x55, 0x66)},
+        {2, "mnuiExercises", "tbtnExercises", "Visa Styrketräningsprogram", "W", QColor(0x80, 0x00, 0x00)},
+        {2, "mnuiReplay", "tbtnReplay", "Visa uppspelningsdialogen", "▶", QColor(0x00, 0x80, 0x80)},
+        {2, "mnuiObjectives", "tbtnObjectives", "Visa målsättningsdialogen", "◎", QColor(0xc7, 0x15, 0x85)},
+        {2, "mnuiPulse", "tbtnPulse", "Visa pulsintervalldialogen", "♥", QColor(0xdc, 0x14, 0x3c)},
+    };
+    for (const auto& b : buttons) {
+        QAction* command = m_commands.value(QString::fromLatin1(b.command));
+        command->setIcon(commandIcon(QString::fromUtf8(b.glyph), b.colour));
+        addButton(m_toolbars[b.bar], command, QString::fromLatin1(b.button), QString::fromUtf8(b.hint));
+    }
+    auto* label = new QLabel(QStringLiteral(" Kolumninställning "), m_toolbars[3]);
+    label->setObjectName(QStringLiteral("lblColumnPreset"));
+    m_toolbars[3]->addWidget(label);
+    m_cmbbxColumnPreset = new QComboBox(m_toolbars[3]);
+    m_cmbbxColumnPreset->setObjectName(QStringLiteral("cmbbxColumnPreset"));
+    m_cmbbxColumnPreset->setToolTip(QStringLiteral("Välj kolumninställning"));
+    m_cmbbxColumnPreset->setMinimumWidth(200);
+    // The presets arrive with the column settings; until then there is nothing to choose.
+    m_cmbbxColumnPreset->setEnabled(false);
+    m_toolbars[3]->addWidget(m_cmbbxColumnPreset);
+}
+
+void TfrmMain::buildPages()
+{
+    m_pgctrlMain = new QTabWidget(this);
+    m_pgctrlMain->setObjectName(QStringLiteral("pgctrlMain"));
+    const struct {
+        const char* name;
+        const char* caption;
+    } pages[4] = {{"tshSearch", "Sök"}, {"tshEdit", "Ändra"}, {"tshNew", "Ny"}, {"tshResult", "Sökresultat"}};
+    for (const auto& pg : pages) {
+        auto* page = new QWidget(m_pgctrlMain);
+        page->setObjectName(QString::fromLatin1(pg.name));
+        m_pgctrlMain->addTab(page, QString::fromUtf8(pg.caption));
+    }
+    QWidget* result = m_pgctrlMain->widget(pgResult);
+    auto* layout = new QVBoxLayout(result);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_cplxgrdMain = new TComplexGrid(result);
+    m_cplxgrdMain->setObjectName(QStringLiteral("cplxgrdMain"));
+    m_cplxgrdMain->SetFixedCols(0);
+    m_cplxgrdMain->SetFixedRows(1);
+    m_cplxgrdMain->SetOptions(goRowSelect);
+    m_cplxgrdMain->SetOptionsComplex(goSorting);
+    m_cplxgrdMain->SetDefaultRowHeight(15);
+    // The headings have two lines.
+    m_cplxgrdMain->SetRowHeights(0, 2 * m_cplxgrdMain->DefaultRowHeight());
+    TOrvelUtilGrid::ClearGrid(m_cplxgrdMain);
+    layout->addWidget(m_cplxgrdMain);
+    connect(m_cplxgrdMain, &TComplexGrid::CellSelected, this, [this] { updateResultPosition(); });
+    connect(m_cplxgrdMain, &TComplexGrid::FindSuccess, this, [this](int col, int row) {
+        SetStatusText(QStringLiteral("Sökningen lyckades (") + m_findText + QLatin1Char(')'));
+        m_cplxgrdMain->SetCell(col, row);
+        updateResultPosition();
+    });
+    connect(m_cplxgrdMain, &TComplexGrid::FindNotSuccess, this, [this] {
+        SetStatusText(QString());
+        ShowMsg(QStringLiteral("Sökningen misslyckades (") + m_findText + QLatin1Char(')'), mkInfo, mbOk);
+    });
+    setCentralWidget(m_pgctrlMain);
+}
+
+void TfrmMain::buildStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("sbrMain"));
+    bar->setSizeGripEnabled(true);
+    for (int i = 0; i < 4; ++i) {
+        m_statusPanels[i] = new QLabel(bar);
+        m_statusPanels[i]->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
+        m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
+        m_statusPanels[i]->setFrameShadow(QFrame::Sunken);
+        if (i != 1)
+            m_statusPanels[i]->setFixedWidth(StatusWidths[i]);
+        else
+            m_statusPanels[i]->setMinimumWidth(StatusWidths[i]);
+        bar->addPermanentWidget(m_statusPanels[i], i == 1 ? 1 : 0);
+    }
+    auto* layout = new QVBoxLayout(m_statusPanels[1]);
+    layout->setContentsMargins(2, 2, 2, 2);
+    m_pgsbrMain = new QProgressBar(m_statusPanels[1]);
+    m_pgsbrMain->setObjectName(QStringLiteral("pgsbrMain"));
+    m_pgsbrMain->setRange(0, 100);
+    m_pgsbrMain->setValue(0);
+    m_pgsbrMain->setTextVisible(false);
+    layout->addWidget(m_pgsbrMain);
+}
+
+// ---------------------------------------------------------------- state
+
+QAction* TfrmMain::Command(const QString& name) const
+{
+    return m_commands.value(name);
+}
+
+QToolBar* TfrmMain::Toolbar(int tag) const
+{
+    return tag >= 1 && tag <= 4 ? m_toolbars[tag - 1] : nullptr;
+}
+
+TMainPage TfrmMain::CurrentPage() const
+{
+    return TMainPage(m_pgctrlMain->currentIndex());
+}
+
+void TfrmMain::ShowPage(TMainPage page)
+{
+    if (m_pgctrlMain->isTabEnabled(page))
+        m_pgctrlMain->setCurrentIndex(page);
+}
+
+int TfrmMain::ResultCount() const
+{
+    // Without a result the grid keeps one empty data row below its headings; every session's row
+    // has something in it.
+    int count = 0;
+    for (int row = m_cplxgrdMain->FixedRows(); row < m_cplxgrdMain->RowCount(); ++row)
+        if (!m_cplxgrdMain->Rows(row).join(QString()).isEmpty())
+            ++count;
+    return count;
 }
 
 void TfrmMain::SetStatusText(const QString& text)
 {
-    if (m_status)
-        m_status->setText(text);
+    if (m_statusPanels[0])
+        m_statusPanels[0]->setText(text);
 }
 
 QString TfrmMain::StatusText() const
 {
-    return m_status ? m_status->text() : QString();
+    return StatusPanelText(0);
 }
+
+QString TfrmMain::StatusPanelText(int panel) const
+{
+    return panel >= 0 && panel < 4 && m_statusPanels[panel] ? m_statusPanels[panel]->text() : QString();
+}
+
+int TfrmMain::HelpTopic() const
+{
+    switch (CurrentPage()) {
+    case pgNew:
+        return 2;
+    case pgEdit:
+        return 4;
+    default:
+        return 3;
+    }
+}
+
+void TfrmMain::UpdateCommandStates()
+{
+    const int n = ResultCount();
+    const TCommandStates s = TCommandStates::For(CurrentPage(), n, !m_findText.isEmpty(), m_editShowsSession);
+    m_pgctrlMain->setTabEnabled(pgEdit, s.EditPage);
+    const auto set = [this](const char* name, bool on) {
+        QAction* item = m_commands.value(QString::fromLatin1(name));
+        item->setEnabled(on && !m_unbuilt.contains(item));
+    };
+    set("mnuiRemove", s.Remove);
+    set("mnuiExport", s.Export);
+    set("mnuiSort", s.Sort);
+    set("mnuiFindText", s.Find);
+    set("mnuiFindTextAgain", s.FindAgain);
+    set("mnuiSave", s.Save);
+    set("mnuiSearch", s.Search);
+    set("mnuiPrint", s.Print);
+    set("mnuiPreview", s.Print);
+    for (const char* name : {"mnuiFrequency", "mnuiReport", "mnuiCalendar", "mnuiReplay"})
+        set(name, s.Analysis);
+    set("mnuiClear", s.Clear);
+    set("mnuiNextAct", s.NextPrev);
+    set("mnuiPrevAct", s.NextPrev);
+    set("mnuiCopyFromEdit", s.CopyFromEdit);
+    set("mnuiShowEdit", s.EditPage);
+    for (QAction* item : std::as_const(m_unbuilt))
+        item->setEnabled(false);
+    updateResultPosition();
+}
+
+void TfrmMain::updateResultPosition()
+{
+    const int n = ResultCount();
+    const QString count = TOrvelUtilString::CountText(n, QStringLiteral("aktivitet#\\er#"));
+    m_statusPanels[2]->setText(n <= 0 ? count : QString::number(m_cplxgrdMain->Row()) + QLatin1Char('/') + count);
+}
+
+void TfrmMain::UpdateClipboardStates()
+{
+    QWidget* control = focusedControl();
+    if (!control)
+        return;
+    const bool selected = hasSelection(control);
+    m_commands.value(QStringLiteral("mnuiCut"))->setEnabled(selected);
+    m_commands.value(QStringLiteral("mnuiCopy"))->setEnabled(selected);
+    const QMimeData* data = QApplication::clipboard()->mimeData();
+    m_commands.value(QStringLiteral("mnuiPaste"))->setEnabled(data && data->hasText() && !data->text().isEmpty());
+    auto* grid = qobject_cast<TComplexGrid*>(control);
+    m_commands.value(QStringLiteral("mnuiEditGrid"))->setEnabled(grid && (grid->Options() & goEditing));
+}
+
+void TfrmMain::updateToolbarChecks()
+{
+    for (int i = 0; i < 4; ++i)
+        if (m_toolbarItems[i] && m_toolbars[i])
+            m_toolbarItems[i]->setChecked(!m_toolbars[i]->isHidden());
+}
+
+void TfrmMain::stepProgress()
+{
+    m_pgsbrMain->setValue(m_pgsbrMain->value() >= m_pgsbrMain->maximum() ? 0 : m_pgsbrMain->value() + 1);
+}
+
+void TfrmMain::clearResult()
+{
+    TOrvelUtilGrid::ClearGrid(m_cplxgrdMain);
+    TOrvelUtilGrid::ClearGrid(m_hiddenGrid);
+    m_editShowsSession = false;
+}
+
+void TfrmMain::Notified(const TObservation& o)
+{
+    m_lastCode = o.Code;
+    switch (o.Code) {
+    case ocSearching:
+        SetStatusText(QStringLiteral("Söker...") + o.Text);
+        stepProgress();
+        statusBar()->repaint();
+        break;
+    case ocPlaces:
+        stepProgress();
+        break;
+    case ocNames:
+    case ocClosing:
+        clearResult();
+        if (o.Code == ocNames)
+            UpdateCommandStates();
+        break;
+    case ocCourse:
+        if (GetVitrakApp()->GetSettings().CurrentCourse >= 0)
+            clearResult();
+        UpdateCommandStates();
+        break;
+    case ocReopened:
+        UpdateCommandStates();
+        break;
+    default:
+        break;
+    }
+    QAction* switchUser = m_commands.value(QStringLiteral("mnuiDb"));
+    switchUser->setEnabled(o.Code == ocIdle && !m_unbuilt.contains(switchUser));
+}
+
+// ---------------------------------------------------------------- commands
+
+void TfrmMain::guarded(void (TfrmMain::*handler)())
+{
+    RunGuarded([this, handler] { (this->*handler)(); });
+}
+
+void TfrmMain::pageChanged()
+{
+    RunGuarded([this] {
+        SetStatusText(QString());
+        UpdateCommandStates();
+    });
+}
+
+void TfrmMain::ShowClick(QAction* item)
+{
+    if (!isActiveWindow())
+        return;
+    static const QStringList names = {QStringLiteral("mnuiShowSearch"), QStringLiteral("mnuiShowEdit"),
+                                      QStringLiteral("mnuiShowNew"), QStringLiteral("mnuiShowResult")};
+    const int page = item ? int(names.indexOf(item->objectName())) : -1;
+    if (page < 0)
+        throw EUIError(QStringLiteral("Invalid menu item. Main 04"));
+    ShowPage(TMainPage(page));
+}
+
+void TfrmMain::ToolbarClick(int tag)
+{
+    QToolBar* bar = Toolbar(tag);
+    if (!bar)
+        throw EUIError(QStringLiteral("Invalid toolbar menu. Main 06"));
+    bar->setVisible(bar->isHidden());
+    updateToolbarChecks();
+}
+
+void TfrmMain::SortClick()
+{
+    if (!isActiveWindow())
+        return;
+    TfrmSort* dialog = GetVitrakForms()->SortDialog();
+    dialog->SetRegistryKey(RegKeys::MainSortKey);
+    dialog->SetDateAllowed(true);
+    dialog->SetGrid(m_cplxgrdMain);
+    if (RunModal(*dialog) == QDialog::Accepted)
+        m_cplxgrdMain->Sort(dialog->GetSortSpec());
+}
+
+void TfrmMain::FindTextClick()
+{
+    if (!isActiveWindow())
+        return;
+    TfrmFind* dialog = GetVitrakForms()->FindDialog();
+    dialog->SetRegistryKey(RegKeys::MainFindKey);
+    if (RunModal(*dialog) != QDialog::Accepted)
+        return;
+    m_findText = dialog->GetSearchText();
+    SetStatusText(QStringLiteral("Söker efter ") + m_findText + QStringLiteral("..."));
+    m_cplxgrdMain->Find(m_findText, dialog->GetFromCursor(), dialog->GetMatchCase(), dialog->GetBackwards(), false);
+    UpdateCommandStates();
+}
+
+void TfrmMain::FindTextAgainClick()
+{
+    if (!isActiveWindow() || m_findText.isEmpty())
+        return;
+    SetStatusText(QStringLiteral("Söker efter ") + m_findText + QStringLiteral("..."));
+    m_cplxgrdMain->FindNext();
+}
+
+void TfrmMain::HelpClick()
+{
+    GetVitrakApp()->Help().ShowTopic(HelpTopic());
+}
+
+void TfrmMain::AboutClick()
+{
+    TfrmAbout about(this);
+    RunModal(about);
+}
+
+void TfrmMain::EditClick(int tag)
+{
+    QWidget* control = focusedControl();
+    if (!isActiveWindow() || !control)
+        return;
+    const char* slot = nullptr;
+    switch (tag) {
+    case 1:
+        slot = hasSelection(control) ? "cut" : nullptr;
+        break;
+    case 2:
+        slot = hasSelection(control) ? "copy" : nullptr;
+        break;
+    case 3:
+        slot = QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText() ? "paste" : nullptr;
+        break;
+    default:
+        break;
+    }
+    if (slot) {
+        // The edits of a combo box live in its line edit.
+        if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
+            control = combo->lineEdit();
+        QMetaObject::invokeMethod(control, slot);
+    }
+    UpdateClipboardStates();
+}
+
+void TfrmMain::EditGridClick()
+{
+    auto* grid = qobject_cast<TComplexGrid*>(focusedControl());
+    if (grid && (grid->Options() & goEditing))
+        grid->edit(grid->currentIndex());
+}
+
+// ---------------------------------------------------------------- layout
+
+void TfrmMain::RestoreLayout()
+{
+    TDefRegistry::LoadFormPlacement(RegKeys::MainWindowKey, this);
+    struct Place {
+        QToolBar* bar;
+        int top;
+        int left;
+        bool visible;
+    };
+    QList<Place> places;
+    TDefRegistry reg(TRegistryRoot::HKEY_CURRENT_USER);
+    int designLeft = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString name = ToolbarNames[i];
+        // A toolbar without a key keeps its design place: the command toolbars side by side on
+        // the first line, the column presets on the second, where the list has room.
+        const bool secondLine = i == 3;
+        Place place{m_toolbars[i], secondLine ? m_toolbars[0]->sizeHint().height() : 0, secondLine ? 0 : designLeft, true};
+        designLeft += m_toolbars[i]->sizeHint().width();
+        if (reg.KeyExists(RegKeys::ToolbarKey(name))) {
+            reg.OpenKey(RegKeys::ToolbarKey(name), false);
+            place.visible = reg.ReadBoolDef(name + QStringLiteral("Visible"), true);
+            place.top = reg.ReadIntegerDef(name + QStringLiteral("Top"), RegKeys::DefaultToolbarTop);
+            place.left = reg.ReadIntegerDef(name + QStringLiteral("Left"), RegKeys::DefaultToolbarLeft);
+        }
+        places << place;
+    }
+    // Toolbars sharing a top edge share a line; lines and toolbars follow their stored order.
+    std::stable_sort(places.begin(), places.end(), [](const Place& a, const Place& b) {
+        return a.top != b.top ? a.top < b.top : a.left < b.left;
+    });
+    for (const Place& p : places)
+        removeToolBar(p.bar);
+    for (int i = 0; i < places.size(); ++i) {
+        if (i > 0 && places[i].top != places[i - 1].top)
+            addToolBarBreak(Qt::TopToolBarArea);
+        addToolBar(Qt::TopToolBarArea, places[i].bar);
+        places[i].bar->setVisible(places[i].visible);
+    }
+    m_layoutRestored = true;
+}
+
+void TfrmMain::SaveLayout()
+{
+    if (!m_layoutRestored)
+        return;
+    TDefRegistry::SaveFormPlacement(RegKeys::MainWindowKey, this);
+    const int origin = menuWidget() ? menuWidget()->geometry().bottom() + 1 : 0;
+    TDefRegistry reg(TRegistryRoot::HKEY_CURRENT_USER);
+    for (int i = 0; i < 4; ++i) {
+        const QString name = ToolbarNames[i];
+        reg.OpenKey(RegKeys::ToolbarKey(name), true);
+        reg.WriteBool(name + QStringLiteral("Visible"), !m_toolbars[i]->isHidden());
+        reg.WriteInteger(name + QStringLiteral("Top"), m_toolbars[i]->y() - origin);
+        reg.WriteInteger(name + QStringLiteral("Left"), m_toolbars[i]->x());
+    }
+}
+
+// ---------------------------------------------------------------- events
 
 bool TfrmMain::event(QEvent* e)
 {
@@ -77,7 +821,27 @@ bool TfrmMain::event(QEvent* e)
         openDiary();
         return true;
     }
+    if (e->type() == QEvent::Type(TWindowsMenus::WM_WINDOWCLOSED)) {
+        GetVitrakForms()->WindowsMenus().UpdateWindowMenus();
+        return true;
+    }
+    if (e->type() == QEvent::WindowActivate)
+        UpdateClipboardStates();
     return QMainWindow::event(e);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
+{
+    switch (e->type()) {
+    case QEvent::KeyRelease:
+    case QEvent::MouseButtonRelease:
+        if (m_setUpOk)
+            UpdateClipboardStates();
+        break;
+    default:
+        break;
+    }
+    return QMainWindow::eventFilter(watched, e);
 }
 
 void TfrmMain::openDiary()
@@ -93,16 +857,15 @@ void TfrmMain::openDiary()
         opened = app->OpenDiaryInteractive(ui);
         if (opened) {
             setWindowTitle(QStringLiteral("Kvistra - ") + app->UserName());
-            m_diaryLabel->setText(QStringLiteral("<h2>%1</h2><p>Dagbok: %2</p>")
-                                      .arg(windowTitle().toHtmlEscaped(),
-                                           QDir::toNativeSeparators(app->UserFullPath()).toHtmlEscaped()));
             SetStatusText(QString());
+            UpdateCommandStates();
         }
     }
     if (!opened) {
         terminate(1);
         return;
     }
+    RunGuarded([app] { app->ShowHelpAtStartup(); });
     Q_EMIT DiaryOpened();
     if (!m_screenshotFile.isEmpty()) {
         QTimer::singleShot(200, this, [this] {
@@ -123,11 +886,11 @@ void TfrmMain::terminate(int code)
 
 void TfrmMain::closeEvent(QCloseEvent* e)
 {
-    if (!m_terminating &&
-        ShowMsg(QStringLiteral("Avsluta Kvistra?"), mkQuestion, mbYesNo) == mrNo) {
+    if (!m_terminating && ShowMsg(QStringLiteral("Avsluta Kvistra?"), mkQuestion, mbYesNo) == mrNo) {
         e->ignore();
         return;
     }
+    RunGuarded([this] { SaveLayout(); });
     if (m_splash)
         m_splash->close();
     e->accept();

@@ -1,21 +1,57 @@
 #pragma once
 
+#include "IntegerList.h"
 #include "Observer.h"
 
-#include <QLabel>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
+#include <QSet>
 
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QProgressBar;
+class QTabWidget;
+class QToolBar;
+class TComplexGrid;
 class TfrmSplash;
 
-// The one window that lives from start to end. It opens the diary from the event loop once it is
-// shown, so the person sees the window while the database opens.
+// The pages of the main window, in their order.
+enum TMainPage : int { pgSearch = 0, pgEdit = 1, pgNew = 2, pgResult = 3 };
+
+// Which commands the page and the result allow; the window applies it to items and buttons alike.
+struct TCommandStates {
+    bool EditPage = false;
+    bool Remove = false;
+    bool Export = false;
+    bool Sort = false;
+    bool Find = false;
+    bool FindAgain = false;
+    bool Save = false;
+    bool Search = false;
+    bool Print = false; // print and preview
+    bool Analysis = false; // frequency, report, calendar and replay
+    bool Clear = false;
+    bool NextPrev = false;
+    bool CopyFromEdit = false;
+
+    bool operator==(const TCommandStates&) const = default;
+    // n is the number of sessions in the current result.
+    static TCommandStates For(TMainPage page, int n, bool hasFindText, bool editShowsSession);
+};
+
+// The one window that lives from start to end: menus, toolbars, the four work pages and the
+// status bar. It opens the diary from the event loop once it is shown, so the person sees the
+// window while the database opens.
 class TfrmMain : public QMainWindow
 {
     Q_OBJECT
 public:
     // The private message that asks for the diary to be opened.
     static constexpr int WM_OPENDIARY = 1024 + 554;
+    static const QStringList ToolbarNames; // "Archive", "Edit", "Show", "ColSetting"
 
     explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
@@ -26,23 +62,90 @@ public:
     void SetScreenshotFile(const QString& file) { m_screenshotFile = file; }
     void SetStatusText(const QString& text);
     QString StatusText() const;
+    QString StatusPanelText(int panel) const;
+
+    TMainPage CurrentPage() const;
+    void ShowPage(TMainPage page);
+    TComplexGrid* ResultGrid() const { return m_cplxgrdMain; }
+    TComplexGrid* HiddenGrid() const { return m_hiddenGrid; }
+    // Sessions in the current result, as the result grid lists them.
+    int ResultCount() const;
+    bool LayoutRestored() const { return m_layoutRestored; }
+    QString FindText() const { return m_findText; }
+    QToolBar* Toolbar(int tag) const;
+    // The item or button of that object name, or null.
+    QAction* Command(const QString& name) const;
+    // The help topic of the visible page.
+    int HelpTopic() const;
+
+    // Commands shared by menu items and buttons.
+    void UpdateCommandStates();
+    void UpdateClipboardStates();
+    void SortClick();
+    void FindTextClick();
+    void FindTextAgainClick();
+    void ToolbarClick(int tag);
+    void ShowClick(QAction* item);
+    void HelpClick();
+    void AboutClick();
+    void EditClick(int tag);
+    void EditGridClick();
+    // The notification handler of the application object's observations.
+    void Notified(const TObservation& observation);
+
+    void RestoreLayout();
+    void SaveLayout();
 
 Q_SIGNALS:
     void DiaryOpened();
 
 protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {},
+                        void (TfrmMain::*handler)() = nullptr);
+    void buildMenus();
+    void buildToolbars();
+    void buildPages();
+    void buildStatusBar();
+    void addButton(QToolBar* bar, QAction* command, const QString& buttonName, const QString& hint);
+    void pageChanged();
+    void clearResult();
+    void updateResultPosition();
+    void updateToolbarChecks();
     void openDiary();
     void terminate(int code);
+    // Runs a handler so that no exception leaves the event that called it.
+    void guarded(void (TfrmMain::*handler)());
+    void stepProgress();
 
     bool m_setUpOk = false;
     bool m_terminating = false;
+    bool m_layoutRestored = false;
+    bool m_editShowsSession = false;
     QString m_screenshotFile;
-    QLabel* m_status = nullptr;
-    QLabel* m_diaryLabel = nullptr;
+    QString m_findText;
+
+    QTabWidget* m_pgctrlMain = nullptr;
+    TComplexGrid* m_cplxgrdMain = nullptr;
+    TComplexGrid* m_hiddenGrid = nullptr;
+    QLabel* m_statusPanels[4] = {};
+    QProgressBar* m_pgsbrMain = nullptr;
+    QToolBar* m_toolbars[4] = {};
+    QAction* m_toolbarItems[4] = {};
+    QComboBox* m_cmbbxColumnPreset = nullptr;
+    QMap<QString, QAction*> m_commands;
+    // Commands whose windows are not part of the program yet: present, and always disabled.
+    QSet<QAction*> m_unbuilt;
     QPointer<TfrmSplash> m_splash;
     TSubjectObserver m_observer;
+    TObservationCode m_lastCode = ocIdle;
+    // Map the drop-down lists' entries to database ids: column presets, exercise programs, and
+    // the kind, course and program lists of the pages.
+    TIntegerList m_columnPresetIds;
+    TIntegerList m_programIds;
+    TIntegerList m_listIds[5];
 };

@@ -135,6 +135,17 @@ void TVitrakApp::ReadRegistrySettings()
     machine.OpenKey(RegKeys::Base, true);
     m_helpFolder = machine.ReadStringDef(RegKeys::AppPath, QString());
     machine.CloseKey();
+    m_help.SetHelpFolder(m_helpFolder);
+}
+
+void TVitrakApp::ShowHelpAtStartup()
+{
+    TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+    machine.OpenKey(RegKeys::Base, true);
+    if (machine.ReadBoolDef(RegKeys::ShowHelpAtStartup, true))
+        m_help.ShowStartupHelp();
+    if (m_help.TakeStartupShown())
+        machine.WriteBool(RegKeys::ShowHelpAtStartup, false);
 }
 
 void TVitrakApp::WriteRegistrySettings()

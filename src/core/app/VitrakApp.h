@@ -9,6 +9,7 @@
 #include "Startup.h"
 #include "UserInteraction.h"
 #include "Users.h"
+#include "VitrakHelp.h"
 #include "VitrakSettings.h"
 
 #include <memory>
@@ -54,6 +55,10 @@ public:
     int ColumnSettingId() const { return m_columnSettingId; }
     void SetColumnSettingId(int id) { m_columnSettingId = id; }
     QString HelpFolder() const { return m_helpFolder; }
+    THelp& Help() { return m_help; }
+    // The introduction once, at the first opening of a diary on this machine, even when showing
+    // it failed.
+    void ShowHelpAtStartup();
 
     // Diary user
     int UserNumber() const { return m_users->Number(); }
@@ -123,6 +128,7 @@ private:
     std::unique_ptr<TUsers> m_users;
     int m_columnSettingId = -1;
     QString m_helpFolder;
+    THelp m_help;
     std::unique_ptr<TDefRegistry> m_registry;
     std::unique_ptr<TDatabase> m_database;
     std::unique_ptr<TExercises> m_exercises;

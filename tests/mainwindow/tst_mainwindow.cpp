@@ -89,7 +89,9 @@ private Q_SLOTS:
 
         // "Nej" keeps the program running; "Ja" lets it close
         QVERIFY(!main.close());
-        QCOMPARE(messages, QStringList({QStringLiteral("Avsluta Kvistra?")}));
+        // the first opening offers the introduction; without a program folder the help is missing
+        QCOMPARE(messages, QStringList({QStringLiteral("Hjälpfilen finns inte på denna plats: /Vitrak.rcc"),
+                                        QStringLiteral("Avsluta Kvistra?")}));
         SetModalRunner(Answerer{&messages, mrYes});
         QVERIFY(main.close());
     }
