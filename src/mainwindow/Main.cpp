@@ -497,13 +497,7 @@ void TfrmMain::ShowPage(TMainPage page)
 
 int TfrmMain::ResultCount() const
 {
-    // Without a result the grid keeps one empty data row below its headings; every session's row
-    // has something in it.
-    int count = 0;
-    for (int row = m_cplxgrdMain->FixedRows(); row < m_cplxgrdMain->RowCount(); ++row)
-        if (!m_cplxgrdMain->Rows(row).join(QString()).isEmpty())
-            ++count;
-    return count;
+    return GetVitrakApp()->ResultCount();
 }
 
 void TfrmMain::SetStatusText(const QString& text)
@@ -602,6 +596,7 @@ void TfrmMain::clearResult()
     TOrvelUtilGrid::ClearGrid(m_cplxgrdMain);
     TOrvelUtilGrid::ClearGrid(m_hiddenGrid);
     m_editShowsSession = false;
+    GetVitrakApp()->ClearResult();
 }
 
 void TfrmMain::Notified(const TObservation& o)

@@ -68,7 +68,7 @@ public:
     void ShowPage(TMainPage page);
     TComplexGrid* ResultGrid() const { return m_cplxgrdMain; }
     TComplexGrid* HiddenGrid() const { return m_hiddenGrid; }
-    // Sessions in the current result, as the result grid lists them.
+    // Sessions in the current result.
     int ResultCount() const;
     bool LayoutRestored() const { return m_layoutRestored; }
     QString FindText() const { return m_findText; }

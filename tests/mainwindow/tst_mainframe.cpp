@@ -46,9 +46,11 @@ QString flags(const TCommandStates& s)
     return out;
 }
 
-// Rows as the result list shows sessions: date, place, distance.
+// A result of four sessions, and their rows as the result list shows them: date, place, distance.
 void fillResult(TComplexGrid* grid)
 {
+    for (int i = 0; i < 4; ++i)
+        GetVitrakApp()->NewActivity(QStringLiteral("Tennis"));
     grid->SetColCount(3);
     grid->SetRowCount(5);
     grid->SetRows(0, {QStringLiteral("Datum"), QStringLiteral("Plats"), QStringLiteral("Distans\r (km)")});
@@ -220,6 +222,13 @@ private Q_SLOTS:
         QVERIFY(!sort->isEnabled());
         QVERIFY(!find->isEnabled());
         QCOMPARE(main->StatusText(), QString());
+
+        // changed kind names empty the result and the grids
+        main->Notified({ocNames, QString()});
+        QCOMPARE(GetVitrakApp()->ResultCount(), 0);
+        QCOMPARE(main->ResultGrid()->Cells(0, 1), QString());
+        QVERIFY(!pages->isTabEnabled(pgEdit));
+        QCOMPARE(main->StatusPanelText(2), QStringLiteral("0 aktiviteter"));
     }
 
     void f1ShowsTheTopicOfThePage_data()
