@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DbCreate.h"
+#include "TestDiary.h"
 #include "FirstTimeSetup.h"
 #include "RegistryKeys.h"
 #include "TestSettings.h"
@@ -190,7 +191,7 @@ private Q_SLOTS:
                 QVERIFY(f.open(QIODevice::WriteOnly));
                 f.write(QByteArray(4096, 'x'));
             } else {
-                CreateDatabaseFile(path, DiarySchema());
+                QVERIFY(QFile::copy(TestDiary::TemplatePath(), path));
             }
         }
         if (situation == QLatin1String("readonly"))
@@ -225,7 +226,7 @@ private Q_SLOTS:
     {
         TestSettings settings;
         QTemporaryDir dir;
-        CreateDatabaseFile(dir.path() + QStringLiteral("/Vitrak1.gdb"), DiarySchema());
+        QVERIFY(QFile::copy(TestDiary::TemplatePath(), dir.path() + QStringLiteral("/Vitrak1.gdb")));
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
         TVitrakApp app(std::make_shared<FakeProbe>());
         ScriptedUser ui;
@@ -248,7 +249,7 @@ private Q_SLOTS:
         TestSettings settings;
         QTemporaryDir dir;
         const QString path = dir.path() + QStringLiteral("/Vitrak1.gdb");
-        CreateDatabaseFile(path, DiarySchema());
+        QVERIFY(QFile::copy(TestDiary::TemplatePath(), path));
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location, dir.path() + "/");
         QProcess holder;

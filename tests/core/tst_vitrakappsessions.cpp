@@ -1,4 +1,6 @@
 #include "DbCreate.h"
+#include "TestDiary.h"
+#include "ClasshieGolf.h"
 #include "FirstTimeSetup.h"
 #include "RegistryKeys.h"
 #include "TestSettings.h"
@@ -34,7 +36,7 @@ class OpenApp
 public:
     OpenApp()
     {
-        CreateDatabaseFile(m_dir.path() + QStringLiteral("/Vitrak1.gdb"), DiarySchema());
+        QFile::copy(TestDiary::TemplatePath(), m_dir.path() + QStringLiteral("/Vitrak1.gdb"));
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location,
                             m_dir.path() + QStringLiteral("/"));
@@ -208,6 +210,20 @@ private Q_SLOTS:
         QStringList kinds{QStringLiteral("kvar")};
         o.app->GetTimeDistanceKinds(kinds);
         QCOMPARE(kinds, QStringList({"Crawl", "Löpning", "Längdåkning", "Cykling", "Inlines"}));
+    }
+
+    void previousHandicapAndWaistHipRatioThroughTheFacade()
+    {
+        OpenApp o;
+        o.app->OpenDiary();
+        const int nr = o.app->NewActivity(QStringLiteral("Golf"));
+        auto* round = static_cast<TGolf*>(o.app->GetActivity(nr));
+        round->SetMain(QStringLiteral("2024-05-01"), QStringLiteral("Ullna"), QString(), QString());
+        round->SetRound("72", "", false, TGolfHoles(), "", "", "", "", "", "21.4", "22.0");
+        o.app->SaveActivity(nr);
+        QCOMPARE(o.app->GetPreviousHcp(QStringLiteral("2024-06-01"), -1), QStringLiteral("21.4"));
+        QCOMPARE(o.app->GetPreviousHcp(QStringLiteral("2024-06-01"), nr), QString());
+        QCOMPARE(o.app->WaistHipRatio(QStringLiteral("80"), QStringLiteral("100")), QStringLiteral("0.80"));
     }
 
     void sessionFacadeSavesAndReloads()

@@ -1,4 +1,6 @@
 #include "VitrakApp.h"
+#include "ClasshieGolf.h"
+#include "ClasshieOther.h"
 #include "RegistryKeys.h"
 
 #include <QDir>
@@ -348,6 +350,17 @@ std::unique_ptr<TActivity> TVitrakApp::CreateActivity(const QString& kindName) c
     session->SetDatabase(m_database.get());
     session->SetNames(m_names.get());
     return session;
+}
+
+QString TVitrakApp::GetPreviousHcp(const QString& date, int sessionNr) const
+{
+    const std::unique_ptr<TActivity> session = CreateActivity(NameOfCode(QStringLiteral("GOL")));
+    return static_cast<const TGolf&>(*session).GetPreviousHcp(date, sessionNr);
+}
+
+QString TVitrakApp::WaistHipRatio(const QString& waist, const QString& hip) const
+{
+    return TCardioMeasure::WaistHipRatio(waist, hip);
 }
 
 void TVitrakApp::LoadPlaces()

@@ -117,6 +117,10 @@ public:
     bool PulseIsActive(qint32 id) const { return m_pulses->IsActive(id); }
     void GetActivePulseIds(TIntegerList& ids) const { m_pulses->GetActiveIds(ids); }
 
+    // The handicap after the latest golf round on or before date, offered for a new round.
+    QString GetPreviousHcp(const QString& date, int sessionNr) const;
+    QString WaistHipRatio(const QString& waist, const QString& hip) const;
+
 private:
     void RegisterActivityClasses();
     void UnregisterActivityClasses();
