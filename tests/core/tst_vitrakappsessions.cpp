@@ -226,6 +226,22 @@ private Q_SLOTS:
         QCOMPARE(o.app->WaistHipRatio(QStringLiteral("80"), QStringLiteral("100")), QStringLiteral("0.80"));
     }
 
+    void courseChangesAreAnnounced()
+    {
+        OpenApp o;
+        o.app->OpenDiary();
+        Recorder r(*o.app);
+        const int nr = o.app->NewCourse();
+        o.app->SetCourseData(nr, QStringLiteral("Löpning"), 1, 5, QStringLiteral("Ursvik"));
+        o.app->SaveCourse(nr);
+        o.app->SetCurrentCourse(nr);
+        QCOMPARE(o.app->GetSettings().CurrentCourse, nr);
+        o.app->SetCurrentCourse(nr + 1); // no such course: nothing happens
+        QCOMPARE(o.app->GetSettings().CurrentCourse, nr);
+        o.app->DeleteCourse(nr);
+        QCOMPARE(r.seen, QStringList({"8:", "0:", "8:", "0:", "8:", "0:"}));
+    }
+
     void sessionFacadeSavesAndReloads()
     {
         OpenApp o;

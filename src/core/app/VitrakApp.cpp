@@ -1,6 +1,7 @@
 #include "VitrakApp.h"
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
+#include "Courses.h"
 #include "RegistryKeys.h"
 
 #include <QDir>
@@ -59,6 +60,10 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_activities->SetFactory(&TActivityFactory::GetFactory());
     m_activities->SetExercisePrograms(m_programs.get());
     m_activities->SetPulses(m_pulses.get());
+    m_courses = std::make_unique<TCourses>();
+    m_courses->SetNames(m_names.get());
+    m_courses->SetFactory(&TActivityFactory::GetFactory());
+    m_courses->SetActivities(m_activities.get());
 }
 
 TVitrakApp::~TVitrakApp()
@@ -243,6 +248,7 @@ void TVitrakApp::OpenDiary()
     m_placeLists = QList<QStringList>(m_names->Count());
     UnregisterActivityClasses();
     RegisterActivityClasses();
+    m_courses->SetDatabase(m_database.get());
     m_activities->SetDatabase(m_database.get());
     m_exercises->SetDatabase(m_database.get());
     m_programs->SetDatabase(m_database.get());
@@ -350,6 +356,33 @@ std::unique_ptr<TActivity> TVitrakApp::CreateActivity(const QString& kindName) c
     session->SetDatabase(m_database.get());
     session->SetNames(m_names.get());
     return session;
+}
+
+void TVitrakApp::SetCurrentCourse(int courseNr)
+{
+    QString kind, description, difficulty, distance, place;
+    try {
+        m_courses->LookupCourse(courseNr, kind, description, difficulty, distance, place);
+    } catch (const ECourse&) {
+        return; // no such course: nothing becomes current
+    }
+    TVitrakSettingsRec rec = m_settings->Get();
+    rec.CurrentCourse = courseNr;
+    m_settings->Set(rec);
+    Announce(ocCourse);
+}
+
+int TVitrakApp::SaveCourse(int courseNr)
+{
+    const int changed = m_courses->SaveCourse(courseNr);
+    Announce(ocCourse);
+    return changed;
+}
+
+void TVitrakApp::DeleteCourse(int courseNr)
+{
+    m_courses->DeleteCourse(courseNr);
+    Announce(ocCourse);
 }
 
 QString TVitrakApp::GetPreviousHcp(const QString& date, int sessionNr) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Activities.h"
+#include "Courses.h"
 #include "DefReg.h"
 #include "Exercises.h"
 #include "Pulses.h"
@@ -117,6 +118,50 @@ public:
     bool PulseIsActive(qint32 id) const { return m_pulses->IsActive(id); }
     void GetActivePulseIds(TIntegerList& ids) const { m_pulses->GetActiveIds(ids); }
 
+    // Courses. Saving, removing and choosing the current course tell the windows that show courses.
+    int NewCourse() { return m_courses->NewCourse(); }
+    void SetCourseData(int nr, const QString& kindName, int difficulty, double distance, const QString& place)
+    {
+        m_courses->SetCourseData(nr, kindName, difficulty, distance, place);
+    }
+    void GetCourseData(int nr, QString& kindName, QString& description, QString& difficulty, QString& distance,
+                       QString& place) const
+    {
+        m_courses->GetCourseData(nr, kindName, description, difficulty, distance, place);
+    }
+    void SetCourseDescription(int nr, const QStringList* lines) { m_courses->SetCourseDescription(nr, lines); }
+    void GetCourseDescription(int nr, QStringList* lines) const { m_courses->GetCourseDescription(nr, lines); }
+    void SetCourseLaps(int nr, const QStringList* distances) { m_courses->SetCourseLaps(nr, distances); }
+    void GetCourseLaps(int nr, QStringList* distances) const { m_courses->GetCourseLaps(nr, distances); }
+    int CourseCount() const { return m_courses->Count(); }
+    int SaveCourse(int courseNr);
+    void DeleteCourse(int courseNr);
+    int CourseUsageCount(int nr) const { return m_courses->UsageCount(nr); }
+    void CheckCourseLaps(int nr, const QStringList& distances) const { m_courses->CheckCourseLaps(nr, distances); }
+    void SearchCourses(const QStringList& kindNames, const QString& place, QList<TCourseItem>& items,
+                       const QStringList& difficulties, const QString& distanceTo, const QString& distanceFrom)
+    {
+        m_courses->SearchCourses(kindNames, place, items, difficulties, distanceTo, distanceFrom);
+    }
+    void SearchCourseItems(const QStringList& kindNames, const QString& place, QList<TCourseItem>& items,
+                           const QString& distanceTo, const QString& distanceFrom)
+    {
+        m_courses->SearchCourseItems(kindNames, place, items, distanceTo, distanceFrom);
+    }
+    void ListCourses(const QStringList* kindNames, const QString& place, QStringList* texts, TIntegerList* numbers,
+                     const QString& distanceTo, const QString& distanceFrom) const
+    {
+        m_courses->ListCourses(kindNames, place, texts, numbers, distanceTo, distanceFrom);
+    }
+    void LookupCourse(int nr, QString& kindName, QString& description, QString& difficulty, QString& distance,
+                      QString& place)
+    {
+        m_courses->LookupCourse(nr, kindName, description, difficulty, distance, place);
+    }
+    void LookupLaps(int nr, QStringList* distances) const { m_courses->LookupLaps(nr, distances); }
+    const QStringList& SkippedCourses() const { return m_courses->SkippedCourses(); }
+    void SetCurrentCourse(int courseNr);
+
     // The handicap after the latest golf round on or before date, offered for a new round.
     QString GetPreviousHcp(const QString& date, int sessionNr) const;
     QString WaistHipRatio(const QString& waist, const QString& hip) const;
@@ -140,6 +185,7 @@ private:
     std::unique_ptr<TPulses> m_pulses;
     std::unique_ptr<TActivityNames> m_names;
     std::unique_ptr<TActivities> m_activities;
+    std::unique_ptr<TCourses> m_courses;
     QList<QStringList> m_placeLists; // one per kind, in kind-list order
 };
 
