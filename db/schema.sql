@@ -1,6 +1,8 @@
 -- Kvistra diary database: one file per diary user, SQL dialect 3, UTF8.
 -- Keys are computed by the program (highest existing value + 1); there are no generators.
 -- Text columns the program never sets to null hold a single space for "not given".
+-- The session comment is a text blob: it has no practical length limit, and sorting a search by
+-- date does not carry thousands of bytes of comment per row through the sort.
 
 CREATE TABLE TrainingSession (
   SessionNr INTEGER NOT NULL,
@@ -18,7 +20,7 @@ CREATE TABLE TrainingSession (
   SessionWind DOUBLE PRECISION,
   SessionSleepQuality INTEGER NOT NULL,
   SessionSleepDuration DOUBLE PRECISION,
-  SessionComment VARCHAR(4000) NOT NULL,
+  SessionComment BLOB SUB_TYPE TEXT NOT NULL,
   CONSTRAINT PK_TrainingSession PRIMARY KEY (SessionNr)
 );
 
