@@ -391,3 +391,6 @@ CREATE INDEX IX_TrainingSessionPulse_Pulse ON TrainingSessionPulse (PulseId);
 CREATE INDEX IX_WorkoutExPrograms_Prog ON WorkoutExercisePrograms (ExProgId);
 CREATE INDEX IX_ColumnSettings_Id ON ColumnSettings (ColumnId);
 CREATE INDEX IX_CourseDescription_Activity ON CourseDescription (CourseActivity);
+-- New keys are the highest existing one + 1; max() only reads an index that runs downwards.
+CREATE DESCENDING INDEX IX_TrainingSession_NrDesc ON TrainingSession (SessionNr);
+CREATE DESCENDING INDEX IX_CourseDescription_NrDesc ON CourseDescription (CourseNr);
