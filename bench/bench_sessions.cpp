@@ -78,18 +78,31 @@ const QString CommonColumns = QStringLiteral(
     "SessionMaxPulse, SessionCalorie, SessionWeather, SessionTemperature, SessionWindDir, SessionWind, "
     "SessionSleepQuality, SessionSleepDuration, SessionComment");
 
+// The column of a kind table that holds the session number.
+QString KeyOfTable(const QString& table)
+{
+    if (table == QLatin1String("Golf"))
+        return QStringLiteral("GolfNr");
+    if (table == QLatin1String("Workout"))
+        return QStringLiteral("WoNr");
+    if (table == QLatin1String("Other"))
+        return QStringLiteral("OtherNr");
+    return QStringLiteral("Nr");
+}
+
 // The floor of one kind: its session rows and, for kinds with laps, the laps of its sessions.
 qint64 FloorOfKind(TDatabase& db, const QString& code, const QString& table, bool laps, const QString& extraWhere)
 {
     qint64 rows = 0;
+    const QString key = KeyOfTable(table);
     if (table.isEmpty())
         rows += Drain(db, QStringLiteral("select %1 from TrainingSession ts where SessionActivity = '%2' %3 "
                                          "order by SessionDate, ts.SessionNr")
                               .arg(CommonColumns, code, extraWhere));
     else
-        rows += Drain(db, QStringLiteral("select %1, k.* from TrainingSession ts, %2 k where ts.SessionNr = k.Nr %3 "
+        rows += Drain(db, QStringLiteral("select %1, k.* from TrainingSession ts, %2 k where ts.SessionNr = k.%4 %3 "
                                          "order by SessionDate, ts.SessionNr")
-                              .arg(CommonColumns, table, extraWhere));
+                              .arg(CommonColumns, table, extraWhere, key));
     if (laps)
         rows += Drain(db, QStringLiteral("select l.SessionNr, l.LapDistance, l.LapTime from TrainingSessionLaps l, "
                                          "TrainingSession ts, %1 k where l.SessionNr = k.Nr and ts.SessionNr = k.Nr %2 "

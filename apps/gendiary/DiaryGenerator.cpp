@@ -24,7 +24,7 @@ namespace
 
 // What a kind writes besides its TrainingSession row. A new kind (golf, workouts, measurements,
 // other sessions) adds a family here, a writer for it in TGenerator::writeKind and a row in Kinds.
-enum TGenFamily { gfNone, gfTime, gfGame, gfDistance, gfTimeDistance };
+enum TGenFamily { gfNone, gfTime, gfGame, gfDistance, gfTimeDistance, gfGolf, gfWorkout, gfMeasure, gfOther };
 
 struct TGenKind {
     const char* Code;
@@ -55,7 +55,16 @@ const TGenKind Kinds[] = {
     {"CAN", "Canoeing", gfDistance, 2, 4, 40, 0, 0, 0, 0},
     {"DOW", "", gfNone, 2, 0, 0, 0, 0, 0, 0},
     {"BLO", "", gfNone, 8, 0, 0, 0, 0, 0, 0},
+    {"GOL", "Golf", gfGolf, 4, 0, 0, 0, 0, 180, 300},
+    {"WOR", "Workout", gfWorkout, 10, 0, 0, 0, 0, 45, 90},
+    {"CAM", "CardioMeasure", gfMeasure, 2, 0, 0, 0, 0, 0, 0},
+    {"OTH", "Other", gfOther, 2, 0, 0, 0, 0, 0, 0},
 };
+
+const char* const Exercises[] = {"Bänkpress", "Knäböj", "Marklyft", "Axelpress", "Rodd", "Chins", "Dips",
+                                 "Bicepscurl", "Triceps", "Vadpress", "Benpress", "Situps", "Ryggresning",
+                                 "Utfall", "Flyes"};
+const char* const Others[] = {"Klättring", "Yoga", "Orientering", "Paddling", "Badminton", "Squash"};
 
 const char* const Places[] = {"Ursvik", "Hellasgården", "Lidingö", "Järvafältet", "Djurgården", "Tyresta",
                               "Älvsjö", "Sundbyberg", "Hagaparken", "Vaxholm", "Åre", "Sälen",
@@ -128,6 +137,9 @@ private:
     void writeSession(int nr, const QDate& date);
     void writeKind(const TGenKind& kind, int nr, QString& place, double& minutes);
     void writeTimeDistance(const TGenKind& kind, int nr, QString& place, double& minutes);
+    void prepareExercises();
+    void writeGolf(int nr, const QVariant& kindComment);
+    void writeWorkout(int nr, const QVariant& kindComment);
 
     TDatabase* m_db;
     TGenDiaryOptions m_options;
@@ -136,6 +148,7 @@ private:
     std::map<QString, std::unique_ptr<QSqlQuery>> m_statements;
     QHash<QString, std::vector<TCourseRow>> m_courses;
     QList<int> m_zoneIds;
+    QList<QPair<int, int>> m_programs; // id, exercise count
     int m_kindWeightSum = 0;
 };
 
@@ -247,6 +260,125 @@ void TGenerator::prepareZones()
         z.addBindValue(120 + 20 * i);
         exec(z);
         m_zoneIds << i + 1;
+    }
+}
+
+void TGenerator::prepareExercises()
+{
+    QSqlQuery q(m_db->Handle());
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("select ExProgId, Exercise1, Exercise2, Exercise3, Exercise4, Exercise5, Exercise6, "
+                               "Exercise7, Exercise8, Exercise9, Exercise10, Exercise11, Exercise12, Exercise13, "
+                               "Exercise14, Exercise15 from ExercisePrograms order by ExProgId")))
+        throw EIBInterBaseError(q.lastError().text());
+    while (q.next()) {
+        int count = 0;
+        while (count < 15 && !q.value(count + 1).isNull())
+            ++count;
+        m_programs << qMakePair(q.value(0).toInt(), count);
+    }
+    if (!m_programs.isEmpty() || scalar(QStringLiteral("select count(*) from Exercises")) > 0)
+        return;
+    for (int i = 0; i < 15; ++i) {
+        QSqlQuery& e = statement(QStringLiteral("insert into Exercises (ExerciseId, ExerciseName) values (?, ?)"));
+        e.addBindValue(i + 1);
+        e.addBindValue(QString::fromUtf8(Exercises[i]));
+        exec(e);
+    }
+    const char* const names[] = {"Överkropp", "Ben och rygg", "Helkropp"};
+    const int counts[] = {6, 5, 10};
+    for (int p = 0; p < 3; ++p) {
+        QString sql = QStringLiteral("insert into ExercisePrograms (ExProgId, ExProgName, ");
+        for (int n = 1; n <= 15; ++n)
+            sql += QStringLiteral("Exercise%1, ").arg(n);
+        sql += QStringLiteral("ExComment) values (?, ?") + QStringLiteral(", ?").repeated(16) + QLatin1Char(')');
+        QSqlQuery& g = statement(sql);
+        g.addBindValue(p + 1);
+        g.addBindValue(QString::fromUtf8(names[p]));
+        for (int n = 0; n < 15; ++n)
+            g.addBindValue(n < counts[p] ? QVariant((p * 5 + n) % 15 + 1) : QVariant(QMetaType(QMetaType::Int)));
+        g.addBindValue(QStringLiteral(" "));
+        exec(g);
+        m_programs << qMakePair(p + 1, counts[p]);
+    }
+}
+
+void TGenerator::writeGolf(int nr, const QVariant& kindComment)
+{
+    const QVariant nullInt = QVariant(QMetaType(QMetaType::Int));
+    const bool card = chance(0.6);
+    const double hcp = Round(uniform(8, 30), 1);
+    int strokes = 0, points = 0;
+    for (int hole = 1; hole <= 18; ++hole) {
+        const int par = hole % 5 == 0 ? 3 : (hole % 7 == 0 ? 5 : 4);
+        const int played = par + between(0, 3);
+        const int score = std::max(0, par + 1 - played + 2);
+        strokes += played;
+        points += score;
+        QSqlQuery& h = statement(QStringLiteral("insert into GolfHole (GolfNr, GolfHoleNr, GolfHolePar, GolfHoleDistance, "
+                                                "GolfHoleHCP, GolfHoleStroke, GolfHoleScore, GolfHolePutt) "
+                                                "values (?, ?, ?, ?, ?, ?, ?, ?)"));
+        h.addBindValue(nr);
+        h.addBindValue(hole);
+        h.addBindValue(card ? QVariant(par) : nullInt);
+        h.addBindValue(card ? QVariant(par * 90 + between(0, 60)) : nullInt);
+        h.addBindValue(card ? QVariant(hole <= 9 ? 2 * hole - 1 : 2 * (hole - 9)) : nullInt);
+        h.addBindValue(card ? QVariant(played) : nullInt);
+        h.addBindValue(card ? QVariant(score) : nullInt);
+        h.addBindValue(card ? QVariant(between(1, 3)) : nullInt);
+        exec(h);
+    }
+    QSqlQuery& g = statement(QStringLiteral("insert into Golf (GolfNr, GolfPar, GolfStroke, GolfPutt, GolfPrevHCP, "
+                                            "GolfNewHCP, GolfBunker, GolfCR, GolfSlope, GolfCalculate, GolfScore, "
+                                            "GolfComment) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    g.addBindValue(nr);
+    g.addBindValue(72);
+    g.addBindValue(strokes);
+    g.addBindValue(between(28, 40));
+    g.addBindValue(hcp);
+    g.addBindValue(Round(hcp + (points > 36 ? -0.3 : 0.1), 1));
+    g.addBindValue(between(0, 6));
+    g.addBindValue(Round(uniform(68, 74), 1));
+    g.addBindValue(between(115, 140));
+    g.addBindValue(card ? 1 : 0);
+    g.addBindValue(double(points));
+    g.addBindValue(kindComment);
+    exec(g);
+}
+
+void TGenerator::writeWorkout(int nr, const QVariant& kindComment)
+{
+    const QVariant nullDouble = QVariant(QMetaType(QMetaType::Double));
+    const bool withProgram = !m_programs.isEmpty() && chance(0.8);
+    const QPair<int, int> program = withProgram ? m_programs[int(m_rng.bounded(quint32(m_programs.size())))]
+                                                : qMakePair(0, 15);
+    QString sql = QStringLiteral("insert into Workout (WoNr, ");
+    for (int n = 1; n <= 22; ++n)
+        sql += QStringLiteral("WoEx%1, WoRep%1, ").arg(n);
+    for (int k = 1; k <= 4; ++k)
+        sql += QStringLiteral("WoXText%1, WoXEx%1, WoXRep%1, ").arg(k);
+    sql += QStringLiteral("WoComment) values (?") + QStringLiteral(", ?").repeated(22 * 2 + 4 * 3 + 1) + QLatin1Char(')');
+    QSqlQuery& w = statement(sql);
+    w.addBindValue(nr);
+    for (int n = 1; n <= 22; ++n) {
+        const bool row = n <= program.second && chance(withProgram ? 0.9 : 0.3);
+        w.addBindValue(row ? QVariant(Round(uniform(10, 120), 1)) : nullDouble);
+        w.addBindValue(row ? QStringLiteral("%1x%2").arg(between(2, 5)).arg(between(5, 15)) : QStringLiteral(" "));
+    }
+    const bool extra = chance(0.2);
+    for (int k = 1; k <= 4; ++k) {
+        const bool used = extra && k == 1;
+        w.addBindValue(used ? QStringLiteral("Plankan") : QStringLiteral(" "));
+        w.addBindValue(used ? QVariant(0.0) : nullDouble);
+        w.addBindValue(used ? QStringLiteral("3x1") : QStringLiteral(" "));
+    }
+    w.addBindValue(kindComment);
+    exec(w);
+    if (withProgram) {
+        QSqlQuery& l = statement(QStringLiteral("insert into WorkoutExercisePrograms (WoNr, ExProgId) values (?, ?)"));
+        l.addBindValue(nr);
+        l.addBindValue(program.first);
+        exec(l);
     }
 }
 
@@ -373,6 +505,34 @@ void TGenerator::writeKind(const TGenKind& kind, int nr, QString& place, double&
     case gfTimeDistance:
         writeTimeDistance(kind, nr, place, minutes);
         return;
+    case gfGolf:
+        minutes = between(kind.MinMinutes, kind.MaxMinutes);
+        writeGolf(nr, kindComment);
+        return;
+    case gfWorkout:
+        minutes = between(kind.MinMinutes, kind.MaxMinutes);
+        writeWorkout(nr, kindComment);
+        return;
+    case gfMeasure: {
+        QSqlQuery& q = statement(QStringLiteral("insert into %1 (Nr, Measure, Neck, Shoulder, Chest, Biceps, Arm, "
+                                                "Waist, Hip, Thigh, Calf, Comment) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                     .arg(table));
+        q.addBindValue(nr);
+        const double base[] = {45, 38, 118, 102, 33, 29, 84, 98, 57, 38};
+        for (double b : base)
+            q.addBindValue(chance(0.1) ? nullDouble : QVariant(Round(b + uniform(-3, 3), 1)));
+        q.addBindValue(kindComment);
+        exec(q);
+        return;
+    }
+    case gfOther: {
+        QSqlQuery& q = statement(QStringLiteral("insert into %1 (OtherNr, OtherActivity, OtherComment) values (?, ?, ?)").arg(table));
+        q.addBindValue(nr);
+        q.addBindValue(QString::fromUtf8(pick(Others)));
+        q.addBindValue(kindComment);
+        exec(q);
+        return;
+    }
     }
 }
 
@@ -435,6 +595,7 @@ TGenDiaryResult TGenerator::Run()
     try {
         prepareCourses();
         prepareZones();
+        prepareExercises();
         commit();
     } catch (...) {
         rollback();

@@ -71,7 +71,7 @@ private Q_SLOTS:
         QCOMPARE(r.Sessions, 1500);
         QCOMPARE(r.FirstSessionNr, 1);
         QCOMPARE(Scalar(db, "select count(*) from TrainingSession"), 1500);
-        QCOMPARE(r.PerKind.size(), 18);
+        QCOMPARE(r.PerKind.size(), 22);
         QVERIFY(r.Laps > 0 && r.Zones > 0 && r.CourseLinks > 0);
 
         // Every kind row belongs to a session of that kind.
@@ -109,6 +109,17 @@ private Q_SLOTS:
                  0);
         QCOMPARE(Scalar(db, "select count(*) from (select SessionNr from TrainingSessionPulse group by SessionNr "
                             "having sum(PulseValue) > 100)"),
+                 0);
+        // Every round has its 18 holes; every workout's program exists and fills its first positions.
+        QCOMPARE(Scalar(db, "select count(*) from GolfHole"), 18 * Scalar(db, "select count(*) from Golf"));
+        QCOMPARE(Scalar(db, "select count(*) from WorkoutExercisePrograms w left join ExercisePrograms p "
+                            "on p.ExProgId = w.ExProgId where p.ExProgId is null"),
+                 0);
+        QVERIFY(Scalar(db, "select count(*) from WorkoutExercisePrograms") > 0);
+        QCOMPARE(Scalar(db, "select count(*) from ExercisePrograms where Exercise1 is null"), 0);
+        QCOMPARE(Scalar(db, "select count(*) from Workout w join WorkoutExercisePrograms l on l.WoNr = w.WoNr "
+                            "join ExercisePrograms p on p.ExProgId = l.ExProgId "
+                            "where p.Exercise7 is null and w.WoEx7 is not null"),
                  0);
         QVERIFY(Scalar(db, "select extract(year from max(SessionDate)) - extract(year from min(SessionDate)) "
                            "from TrainingSession") >= 13);
