@@ -538,8 +538,10 @@ void TActivity::AddKindValueQuery(TQuery& q, const QString& column) const
 
 void TActivity::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
 {
-    Q_UNUSED(q)
+    // Kinds without an amount of their own are summed as a count of sessions.
     Q_UNUSED(settings)
+    AddCountQuery(q);
+    SetSummaryDecimals(0);
 }
 
 double TActivity::SummaryValue(const QString& text, const TVitrakSettingsRec& settings) const

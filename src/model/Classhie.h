@@ -14,7 +14,8 @@
 //   from and where lines, AddCommonConditions and the family's conditions, then RunSearch. Override
 //   ReadFoundRow to read the family's columns after calling the parent's. AfterSearch receives the
 //   objects a search of this kind found, for reading details of all of them in one pass.
-// - Summary: override AddSummaryQuery (columns TDate and TValue), SummaryValue and FormatSummary.
+// - Summary: a kind is summed as a count of its sessions unless it overrides AddSummaryQuery
+//   (columns TDate and TValue), SummaryValue and FormatSummary.
 // - Leaves: `class TRunning final : public TActivityKind<TRunning, TSimpleTimeDistActivity>` with a
 //   constructor that passes code and table; TActivityKind supplies Create, Clone and CopyFrom. Add
 //   the leaf's line to the class table in ActivityClasses.cpp.
@@ -281,7 +282,6 @@ public:
 
 protected:
     using TActivity::TActivity;
-    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
 };
 
 class TDownhill final : public TActivityKind<TDownhill, TSimpleActivity>

@@ -330,13 +330,6 @@ void TGolf::ReadFoundRow(TQuery& q, TActivity* found) const
     round->m_courseRating.clear();
 }
 
-void TGolf::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
-{
-    Q_UNUSED(settings)
-    AddCountQuery(q);
-    SetSummaryDecimals(0);
-}
-
 void TGolf::Search(const TSearchParams& criteria, QList<int>& foundNrs)
 {
     TQuery q = NewQuery();

@@ -60,7 +60,6 @@ protected:
     void BuildUpdateKind(TQuery& q) override;
     void BuildDeleteKind(TQuery& q) override;
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
-    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
 
 private:
     QString m_par = QStringLiteral("-1");

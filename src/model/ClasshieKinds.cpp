@@ -37,13 +37,6 @@ void TSimpleActivity::Search(const TSearchParams& criteria, QList<int>& foundNrs
     RunSearch(q, foundNrs);
 }
 
-void TSimpleActivity::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
-{
-    Q_UNUSED(settings)
-    AddCountQuery(q);
-    SetSummaryDecimals(0);
-}
-
 // ---- time ----
 
 void TTimeActivity::SetDuration(const QString& text)

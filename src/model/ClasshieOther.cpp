@@ -197,13 +197,6 @@ void TWorkout::ReadFoundRow(TQuery& q, TActivity* found) const
     }
 }
 
-void TWorkout::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
-{
-    Q_UNUSED(settings)
-    AddCountQuery(q);
-    SetSummaryDecimals(0);
-}
-
 void TWorkout::Search(const TSearchParams& criteria, QList<int>& foundNrs)
 {
     TQuery q = NewQuery();
@@ -306,13 +299,6 @@ void TCardioMeasure::ReadFoundRow(TQuery& q, TActivity* found) const
     static_cast<TCardioMeasure*>(found)->SetMeasure(GetFieldText(&q, QStringLiteral("Measure"), dvkFloat));
 }
 
-void TCardioMeasure::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
-{
-    Q_UNUSED(settings)
-    AddCountQuery(q);
-    SetSummaryDecimals(0);
-}
-
 void TCardioMeasure::Search(const TSearchParams& criteria, QList<int>& foundNrs)
 {
     TQuery q = NewQuery();
@@ -364,13 +350,6 @@ void TOther::ReadFoundRow(TQuery& q, TActivity* found) const
 {
     TActivity::ReadFoundRow(q, found);
     static_cast<TOther*>(found)->m_otherActivity = GetFieldText(&q, QStringLiteral("OtherActivity"), dvkText);
-}
-
-void TOther::AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings)
-{
-    Q_UNUSED(settings)
-    AddCountQuery(q);
-    SetSummaryDecimals(0);
 }
 
 void TOther::Search(const TSearchParams& criteria, QList<int>& foundNrs)

@@ -47,7 +47,6 @@ protected:
     void UpdateLinks(TQuery& q) override;
     void BuildDeleteLinks(TQuery& q) override;
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
-    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
 
 private:
     TExercisePrograms* m_programs = nullptr;
@@ -88,7 +87,6 @@ protected:
     void BuildUpdateKind(TQuery& q) override;
     void BuildDeleteKind(TQuery& q) override;
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
-    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
 
 private:
     QString m_measure = QStringLiteral("-1");
@@ -121,7 +119,6 @@ protected:
     void BuildUpdateKind(TQuery& q) override;
     void BuildDeleteKind(TQuery& q) override;
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
-    void AddSummaryQuery(TQuery& q, const TVitrakSettingsRec& settings) override;
 
 private:
     QString m_otherActivity;

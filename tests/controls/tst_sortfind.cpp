@@ -74,15 +74,15 @@ private Q_SLOTS:
         sort.cmbbxSortCol[1]->setCurrentIndex(1);
         sort.cmbbxSortCol[2]->setCurrentIndex(4);
         sort.cmbbxSortDir[2]->setCurrentIndex(1);
-        const TSortSpec spec = sort.GetSortSpec();
-        QCOMPARE(spec.Col1, 3);
-        QCOMPARE(spec.Col2, 0);
-        QCOMPARE(spec.Col3, 4);
-        QCOMPARE(int(spec.Kind1), int(skNumber));
-        QCOMPARE(int(spec.Kind2), int(skText));
-        QCOMPARE(int(spec.Descending1), 1);
-        QCOMPARE(int(spec.Descending2), 0);
-        QCOMPARE(int(spec.Descending3), 1);
+        const TSortSpec sortSpec = sort.GetSortSpec();
+        QCOMPARE(sortSpec.Col1, 3);
+        QCOMPARE(sortSpec.Col2, 0);
+        QCOMPARE(sortSpec.Col3, 4);
+        QCOMPARE(int(sortSpec.Kind1), int(skNumber));
+        QCOMPARE(int(sortSpec.Kind2), int(skText));
+        QCOMPARE(int(sortSpec.Descending1), 1);
+        QCOMPARE(int(sortSpec.Descending2), 0);
+        QCOMPARE(int(sortSpec.Descending3), 1);
         sort.done(QDialog::Accepted);
         QCOMPARE(read(SortKey, QStringLiteral("SortCol1")), QStringLiteral("Distans  (km)"));
         QCOMPARE(read(SortKey, QStringLiteral("SortMod1")), QStringLiteral("Numeriskt"));
@@ -150,9 +150,9 @@ private Q_SLOTS:
         QVERIFY(!sort.cmbbxSortDir[1]->isEnabled());
         QVERIFY(!sort.cmbbxSortMode[2]->isEnabled());
         QVERIFY(!sort.cmbbxSortDir[2]->isEnabled());
-        const TSortSpec spec = sort.GetSortSpec();
-        QCOMPARE(spec.Col2, -1);
-        QCOMPARE(spec.Col3, -1);
+        const TSortSpec sortSpec = sort.GetSortSpec();
+        QCOMPARE(sortSpec.Col2, -1);
+        QCOMPARE(sortSpec.Col3, -1);
     }
 
     void closingForgetsTheDateKindAndUntitledGridsCannotBeSorted()
