@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "LumoUtils.h"
 #include "About.h"
 #include "CDialog.h"
 #include "CompGrid.h"
@@ -852,8 +853,12 @@ void TfrmMain::openDiary()
         opened = app->OpenDiaryInteractive(ui);
         if (opened) {
             setWindowTitle(QStringLiteral("Kvistra - ") + app->UserName());
-            SetStatusText(QString());
             UpdateCommandStates();
+            const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
+            SetStatusText(TOrvelUtilString::CountText(
+                app->ActivityCount(), app->GetSettings().SearchAtStart
+                                          ? registered + QStringLiteral(", sökt årets aktiviteter")
+                                          : registered));
         }
     }
     if (!opened) {

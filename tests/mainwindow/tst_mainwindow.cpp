@@ -85,6 +85,7 @@ private Q_SLOTS:
         main.show();
         QVERIFY(opened.wait(10000));
         QCOMPARE(main.windowTitle(), QStringLiteral("Kvistra - Användare 1"));
+        QCOMPARE(main.StatusText(), QStringLiteral("0 aktiviteter är registrerade"));
         QVERIFY(GetVitrakApp()->DiaryOpen());
 
         // "Nej" keeps the program running; "Ja" lets it close
