@@ -1,5 +1,6 @@
 #include "Exercises.h"
 #include "TestDiary.h"
+#include "TestQueries.h"
 
 #include <QTest>
 
@@ -11,14 +12,6 @@ TProgramExerciseIds positions(std::initializer_list<const char*> filled)
     for (const char* text : filled)
         ids[i++] = QString::fromLatin1(text);
     return ids;
-}
-
-int rowCount(TDatabase* db, const QString& table)
-{
-    TQuery q(db);
-    q.SQL() << QStringLiteral("select count(*) from ") + table;
-    q.Open();
-    return q.Fields(0).toInt();
 }
 
 void addWorkoutUsing(TDatabase* db, int session, int program)
@@ -49,15 +42,6 @@ struct Lists {
     }
 };
 
-template <typename E> QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QString();
-}
 } // namespace
 
 Q_DECLARE_METATYPE(TProgramExerciseIds)
@@ -90,8 +74,8 @@ private Q_SLOTS:
         Lists l;
         const qint32 press = l.exercises.Add(QStringLiteral("Bänkpress"));
         QCOMPARE(press, 1);
-        QCOMPARE(errorOf<EExercises>([&] { l.exercises.Add(QStringLiteral("Bänkpress")); }), QStringLiteral("Exercises 03"));
-        QCOMPARE(errorOf<EExercises>([&] { l.exercises.Add(QStringLiteral("Vikt")); }), QStringLiteral("Exercises 06"));
+        QCOMPARE(ErrorOf<EExercises>([&] { l.exercises.Add(QStringLiteral("Bänkpress")); }), QStringLiteral("Exercises 03"));
+        QCOMPARE(ErrorOf<EExercises>([&] { l.exercises.Add(QStringLiteral("Vikt")); }), QStringLiteral("Exercises 06"));
         QVERIFY(l.exercises.Add(QStringLiteral("vikt")) > 0); // the check is case-sensitive
         l.exercises.Rename(press, QStringLiteral("Bänkpress"));
         const qint32 squat = l.exercises.Add(QStringLiteral("Knäböj"));
@@ -100,8 +84,8 @@ private Q_SLOTS:
         QCOMPARE(l.exercises.Add(QStringLiteral("Knäböj")), squat + 1);
         QCOMPARE(l.exercises.IdOfName(QStringLiteral("Knäböj")), squat);
         QCOMPARE(l.exercises.IdOfName(QString()), -1);
-        QCOMPARE(errorOf<EExercises>([&] { l.exercises.IdOfName(QStringLiteral("Rodd")); }), QStringLiteral("Exercises 04"));
-        QCOMPARE(errorOf<EExercises>([&] { l.exercises.GetName(99); }), QStringLiteral("Exercises 01"));
+        QCOMPARE(ErrorOf<EExercises>([&] { l.exercises.IdOfName(QStringLiteral("Rodd")); }), QStringLiteral("Exercises 04"));
+        QCOMPARE(ErrorOf<EExercises>([&] { l.exercises.GetName(99); }), QStringLiteral("Exercises 01"));
         QVERIFY(l.exercises.Exists(squat));
         QVERIFY(!l.exercises.Exists(99));
         TIntegerList ids;
@@ -110,7 +94,7 @@ private Q_SLOTS:
         QCOMPARE(names, QStringList({"Bänkpress", "vikt", "Knäböj"}));
         QCOMPARE(ids.Items(2), squat + 1);
         TExercises alone;
-        QCOMPARE(errorOf<EExercises>([&] { alone.ProgramUseCount(1); }), QStringLiteral("Exercises 05"));
+        QCOMPARE(ErrorOf<EExercises>([&] { alone.ProgramUseCount(1); }), QStringLiteral("Exercises 05"));
     }
 
     void programPositions_data()
@@ -134,7 +118,7 @@ private Q_SLOTS:
         const qint32 program = l.programs.Add(QStringLiteral("Pass &1"), QString(300, QLatin1Char('k')));
         QCOMPARE(l.programs.GetName(program), QStringLiteral("Pass 1"));
         QCOMPARE(l.programs.GetComment(program).size(), 250);
-        QCOMPARE(errorOf<EExerciseProgram>([&] { l.programs.SetProgramExercises(program, ids); }), error);
+        QCOMPARE(ErrorOf<EExerciseProgram>([&] { l.programs.SetProgramExercises(program, ids); }), error);
         QCOMPARE(l.programs.GetProgramExercises(program), error.isEmpty() ? ids : TProgramExerciseIds());
         QVERIFY_THROWS_EXCEPTION(EConvertError, l.programs.SetProgramExercises(program, positions({"ett"})));
     }
@@ -149,13 +133,13 @@ private Q_SLOTS:
         QCOMPARE(l.programs.PositionOf(program, a), 1);
         QCOMPARE(l.programs.ExerciseCount(program), 2);
         QCOMPARE(l.exercises.ProgramUseCount(a), 1);
-        QCOMPARE(errorOf<EExercises>([&] { l.exercises.Delete(a); }), QStringLiteral("Exercises 02"));
+        QCOMPARE(ErrorOf<EExercises>([&] { l.exercises.Delete(a); }), QStringLiteral("Exercises 02"));
         l.exercises.Save();
         l.programs.Save();
 
         addWorkoutUsing(l.diary.Db(), 1, program);
         QCOMPARE(l.programs.WorkoutCount(program), 1);
-        QCOMPARE(errorOf<EExerciseProgram>([&] { l.programs.Delete(program); }), QStringLiteral("ExerciseProgram 04"));
+        QCOMPARE(ErrorOf<EExerciseProgram>([&] { l.programs.Delete(program); }), QStringLiteral("ExerciseProgram 04"));
         QVERIFY(!l.programs.ExercisesChangedAndUsed(program));
         l.programs.SetProgramExercises(program, positions({"1", "2"}));
         QVERIFY(l.programs.ExercisesChangedAndUsed(program)); // the workout's rows would change meaning
@@ -179,11 +163,11 @@ private Q_SLOTS:
         l.exercises.Rename(b, QStringLiteral("Armhävningar"));
         l.exercises.Delete(a);
         l.programs.Delete(spare);
-        QCOMPARE(rowCount(l.diary.Db(), QStringLiteral("Exercises")), 2); // deletion waits for the save
+        QCOMPARE(RowCount(l.diary.Db(), QStringLiteral("Exercises")), 2); // deletion waits for the save
         QVERIFY(l.exercises.IsDeleted(a));
         l.exercises.Save();
         l.programs.Save();
-        QCOMPARE(errorOf<EExercises>([&] { l.exercises.GetName(a); }), QStringLiteral("Exercises 01"));
+        QCOMPARE(ErrorOf<EExercises>([&] { l.exercises.GetName(a); }), QStringLiteral("Exercises 01"));
 
         l.reload();
         QStringList names;
@@ -195,7 +179,7 @@ private Q_SLOTS:
         QCOMPARE(l.programs.GetComment(program), QStringLiteral("Lugnt"));
         QCOMPARE(l.programs.GetProgramExercises(program), positions({"2"}));
         QCOMPARE(l.programs.Items().front().State, isStored);
-        QCOMPARE(rowCount(l.diary.Db(), QStringLiteral("ExercisePrograms")), 1);
+        QCOMPARE(RowCount(l.diary.Db(), QStringLiteral("ExercisePrograms")), 1);
     }
 
     void loadSortsByName()

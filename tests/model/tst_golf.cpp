@@ -1,6 +1,7 @@
 #include "ClasshieGolf.h"
 #include "SearchParams.h"
 #include "TestDiary.h"
+#include "TestQueries.h"
 
 #include <QTest>
 
@@ -21,15 +22,6 @@ Holes18 indices18()
     return {1, 3, 5, 7, 9, 11, 13, 15, 17, 2, 4, 6, 8, 10, 12, 14, 16, 18};
 }
 
-template <typename E> QString errorOf(const std::function<void()>& f)
-{
-    try {
-        f();
-    } catch (const E& e) {
-        return e.Message();
-    }
-    return QString();
-}
 std::unique_ptr<TGolf> round(TDatabase* db, int nr, const QString& date)
 {
     auto g = std::make_unique<TGolf>();
@@ -48,13 +40,6 @@ TGolfHoles card()
     return holes;
 }
 
-int rows(TDatabase* db, const QString& table)
-{
-    TQuery q(db);
-    q.SQL() << QStringLiteral("select count(*) from ") + table;
-    q.Open();
-    return q.Fields(0).toInt();
-}
 } // namespace
 
 class TstGolf : public QObject
@@ -88,7 +73,7 @@ private Q_SLOTS:
 
     void slopeOutsideItsRangeIsRefused()
     {
-        QCOMPARE(errorOf<EGolfError>([] { TGolf::PlayingHandicap("70.1", "50", "18.4", "72"); }),
+        QCOMPARE(ErrorOf<EGolfError>([] { TGolf::PlayingHandicap("70.1", "50", "18.4", "72"); }),
                  QStringLiteral("Slope 50 är ej giltig"));
     }
 
@@ -147,7 +132,7 @@ private Q_SLOTS:
         QFETCH(Holes18, allowed);
         QFETCH(QString, error);
         Holes18 result = fill(-7);
-        const QString raised = errorOf<EGolfError>([&] { TGolf::DistributeStrokes(indices, pars, result, n); });
+        const QString raised = ErrorOf<EGolfError>([&] { TGolf::DistributeStrokes(indices, pars, result, n); });
         QCOMPARE(raised, error);
         QCOMPARE(result, error.isEmpty() ? allowed : fill(-7)); // a failure changes nothing
     }
@@ -175,7 +160,7 @@ private Q_SLOTS:
         a[1] = 5; // a second hole: 2 points
         s[1] = 5;
         QString total;
-        QCOMPARE(errorOf<EGolfError>([&] { total = TGolf::StablefordPoints(a, s, p); }), error);
+        QCOMPARE(ErrorOf<EGolfError>([&] { total = TGolf::StablefordPoints(a, s, p); }), error);
         if (error.isEmpty()) {
             QCOMPARE(p[0], points);
             QCOMPARE(total, QString::number(points + 2));
@@ -189,7 +174,7 @@ private Q_SLOTS:
         g->SetRound("72", "90", true, card(), "30", "", "33", "128", "71.", "17.84", ".5");
         g->SetKindComment(QStringLiteral("Blåsigt"));
         g->Insert();
-        QCOMPARE(rows(diary.Db(), QStringLiteral("GolfHole")), 18);
+        QCOMPARE(RowCount(diary.Db(), QStringLiteral("GolfHole")), 18);
 
         auto back = round(diary.Db(), 1, QStringLiteral("2000-01-01"));
         back->Load();
@@ -216,8 +201,8 @@ private Q_SLOTS:
         QVERIFY(!again->GetUseGrid());
 
         again->Delete();
-        QCOMPARE(rows(diary.Db(), QStringLiteral("GolfHole")), 0);
-        QCOMPARE(rows(diary.Db(), QStringLiteral("Golf")), 0);
+        QCOMPARE(RowCount(diary.Db(), QStringLiteral("GolfHole")), 0);
+        QCOMPARE(RowCount(diary.Db(), QStringLiteral("Golf")), 0);
     }
 
     void aRefusedRoundChangesNothing_data()
