@@ -4,6 +4,8 @@
 #include "GenericName.h"
 #include "Sorting.h"
 
+#include <QDialog>
+
 #include <memory>
 
 namespace {
@@ -44,4 +46,12 @@ TfrmGenericName* TVitrakForms::NameDialog()
     if (!m_nameDialog)
         m_nameDialog = std::make_unique<TfrmGenericName>();
     return m_nameDialog.get();
+}
+
+QDialog* TVitrakForms::SharedDialog(const QString& name, const std::function<QDialog*()>& make)
+{
+    auto it = m_sharedDialogs.find(name);
+    if (it == m_sharedDialogs.end())
+        it = m_sharedDialogs.emplace(name, std::unique_ptr<QDialog>(make())).first;
+    return it->second.get();
 }

@@ -5,11 +5,14 @@
 #include "HelpWindow.h"
 #include "WindowsMenus.h"
 
+#include <functional>
+#include <map>
 #include <memory>
 
 class TfrmSort;
 class TfrmFind;
 class TfrmGenericName;
+class QDialog;
 
 // Services every window shares: the busy cursor and, as they are built, the shared dialogs and
 // the window and help menus. One instance lives for the whole run.
@@ -29,6 +32,9 @@ public:
     TfrmSort* SortDialog();
     TfrmFind* FindDialog();
     TfrmGenericName* NameDialog();
+    // A shared dialog of a window library above this one (the course chooser, the zone picker):
+    // made by make on first use under its name and kept, like the dialogs above, for the run.
+    QDialog* SharedDialog(const QString& name, const std::function<QDialog*()>& make);
 
     TVitrakForms();
     ~TVitrakForms();
@@ -41,6 +47,7 @@ private:
     std::unique_ptr<TfrmSort> m_sortDialog;
     std::unique_ptr<TfrmFind> m_findDialog;
     std::unique_ptr<TfrmGenericName> m_nameDialog;
+    std::map<QString, std::unique_ptr<QDialog>> m_sharedDialogs;
 };
 
 TVitrakForms* GetVitrakForms();
@@ -50,7 +57,10 @@ void DestroyVitrakForms();
 class TBusyScope
 {
 public:
-    TBusyScope(const QString& id, bool blocking = true) : m_id(id) { GetVitrakForms()->BeginBusy(id, blocking); }
+    TBusyScope(const QString& id, bool blocking = true) : m_id(id)
+    {
+        GetVitrakForms()->BeginBusy(id, blocking);
+    }
     ~TBusyScope()
     {
         try {
