@@ -10,6 +10,9 @@
 #include "OrvelUtilMisc.h"
 #include "OrvelUtilString.h"
 #include "RegistryKeys.h"
+#include "SessionEntry.h"
+#include "EntryPage.h"
+#include "LapEntry.h"
 #include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
@@ -140,6 +143,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         TBusyScope busy(QStringLiteral("Vitrak"));
         buildToolbars();
         buildPages();
+        buildEntryPages();
         buildStatusBar();
         setMinimumSize(DesignWidth, DesignHeight + menuBar()->sizeHint().height());
         resize(minimumSize());
@@ -532,7 +536,8 @@ int TfrmMain::HelpTopic() const
 void TfrmMain::UpdateCommandStates()
 {
     const int n = ResultCount();
-    const TCommandStates s = TCommandStates::For(CurrentPage(), n, !m_findText.isEmpty(), m_editShowsSession);
+    const TCommandStates s =
+        TCommandStates::For(CurrentPage(), n, !m_findText.isEmpty(), m_entry && m_entry->EditShowsSession());
     m_pgctrlMain->setTabEnabled(pgEdit, s.EditPage);
     const auto set = [this](const char* name, bool on) {
         QAction* item = m_commands.value(QString::fromLatin1(name));
@@ -554,6 +559,7 @@ void TfrmMain::UpdateCommandStates()
     set("mnuiPrevAct", s.NextPrev);
     set("mnuiCopyFromEdit", s.CopyFromEdit);
     set("mnuiShowEdit", s.EditPage);
+    updateEntryCommands();
     for (QAction* item : std::as_const(m_unbuilt))
         item->setEnabled(false);
     updateResultPosition();
@@ -598,6 +604,9 @@ void TfrmMain::clearResult()
     TOrvelUtilGrid::ClearGrid(m_hiddenGrid);
     m_editShowsSession = false;
     GetVitrakApp()->ClearResult();
+    m_lastSavedNr = -1;
+    if (m_entry)
+        m_entry->ClearEditPage();
 }
 
 void TfrmMain::Notified(const TObservation& o)
@@ -615,8 +624,20 @@ void TfrmMain::Notified(const TObservation& o)
     case ocNames:
     case ocClosing:
         clearResult();
-        if (o.Code == ocNames)
+        if (o.Code == ocNames) {
+            m_entry->RefillKinds();
             UpdateCommandStates();
+        }
+        break;
+    case ocPrograms:
+        m_entry->RefillPrograms();
+        break;
+    case ocSettings:
+        if (GetVitrakApp()->SettingsChanges() & sfLapCalc)
+            for (TEntryPage* page : {m_entry->NewPage(), m_entry->EditPage()}) {
+                page->Laps()->ShowLapCalcText();
+                page->Laps()->Recalculate();
+            }
         break;
     case ocCourse:
         if (GetVitrakApp()->GetSettings().CurrentCourse >= 0)
@@ -644,6 +665,7 @@ void TfrmMain::pageChanged()
 {
     RunGuarded([this] {
         SetStatusText(QString());
+        entryPageChanged();
         UpdateCommandStates();
     });
 }
@@ -853,6 +875,10 @@ void TfrmMain::openDiary()
         opened = app->OpenDiaryInteractive(ui);
         if (opened) {
             setWindowTitle(QStringLiteral("Kvistra - ") + app->UserName());
+            RunGuarded([this] {
+                m_entry->RefillKinds();
+                m_entry->RefillPrograms();
+            });
             UpdateCommandStates();
             const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
             SetStatusText(TOrvelUtilString::CountText(

@@ -16,6 +16,8 @@ class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class TComplexGrid;
+class TEntryPage;
+class TSessionEntry;
 class TfrmSplash;
 
 // The pages of the main window, in their order.
@@ -96,8 +98,22 @@ public:
     void RestoreLayout();
     void SaveLayout();
 
+    // ---- new and edit pages (MainEntry.cpp)
+    TSessionEntry* Entry() const { return m_entry; }
+    void SaveClick();
+    void ClearClick();
+    void CopyFromEditClick();
+    void GetLatestHcpClick();
+    void CalculateScoreClick();
+    void ChooseCourseClick();
+    void DetachCourseClick();
+    // The selected result row's session into "Ändra", or an empty "Ändra" when there is none.
+    void LoadSelectedSession();
+
 Q_SIGNALS:
     void DiaryOpened();
+    // A session was saved from "Ny" (isNew) or "Ändra"; the result rows follow it.
+    void SessionSaved(int sessionNr, bool isNew);
 
 protected:
     bool event(QEvent* event) override;
@@ -121,6 +137,11 @@ private:
     // Runs a handler so that no exception leaves the event that called it.
     void guarded(void (TfrmMain::*handler)());
     void stepProgress();
+    void buildEntryPages();
+    void entryPageChanged();
+    void updateEntryCommands();
+    TEntryPage* visibleEntryPage() const;
+    int selectedSessionNr() const;
 
     bool m_setUpOk = false;
     bool m_terminating = false;
@@ -148,4 +169,6 @@ private:
     TIntegerList m_columnPresetIds;
     TIntegerList m_programIds;
     TIntegerList m_listIds[5];
+    TSessionEntry* m_entry = nullptr;
+    int m_lastSavedNr = -1;
 };

@@ -118,6 +118,9 @@ public:
     bool PulseIsActive(qint32 id) const { return m_pulses->IsActive(id); }
     void GetActivePulseIds(TIntegerList& ids) const { m_pulses->GetActiveIds(ids); }
 
+    const TExercises& Exercises() const { return *m_exercises; }
+    const TExercisePrograms& ExercisePrograms() const { return *m_programs; }
+
     // Courses. Saving, removing and choosing the current course tell the windows that show courses.
     int NewCourse() { return m_courses->NewCourse(); }
     void SetCourseData(int nr, const QString& kindName, int difficulty, double distance, const QString& place)

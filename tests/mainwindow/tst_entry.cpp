@@ -1,0 +1,462 @@
+#include "CDialog.h"
+#include "ClasshieGolf.h"
+#include "ClasshieOther.h"
+#include "ClasshieTimeDist.h"
+#include "CompGrid.h"
+#include "DatePicker.h"
+#include "EntryPage.h"
+#include "GolfCard.h"
+#include "LapEntry.h"
+#include "Main.h"
+#include "NumericalEdit.h"
+#include "RegistryKeys.h"
+#include "RepsEdit.h"
+#include "SessionEntry.h"
+#include "TestDiary.h"
+#include "TestQueries.h"
+#include "TestSettings.h"
+#include "VitrakApp.h"
+#include "WorkoutPanel.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <QTextEdit>
+
+namespace
+{
+class FakeProbe : public IServerProbe
+{
+public:
+    std::optional<QString> EngineVersion() override
+    {
+        return QStringLiteral("LI-V6.3.11.33637 Firebird 3.0");
+    }
+};
+
+// The main window on a diary of its own, opened as at start, with every message recorded and
+// answered with "&Ok".
+class Fixture
+{
+public:
+    explicit Fixture(const QStringList& setupSql = {})
+    {
+        const QString file = m_dir.path() + QStringLiteral("/Vitrak1.gdb");
+        QFile::copy(TestDiary::TemplatePath(), file);
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
+        TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location,
+                            m_dir.path() + QStringLiteral("/"));
+        if (!setupSql.isEmpty()) {
+            TDatabase db;
+            db.SetDatabaseName(file);
+            db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+            db.Open();
+            for (const QString& sql : setupSql) {
+                TQuery q(&db);
+                q.SQL() << sql;
+                q.ExecSQL();
+            }
+        }
+        CreateVitrakApp(std::make_shared<FakeProbe>());
+        SetModalRunner([this](QDialog& d) {
+            if (auto* msg = qobject_cast<TMsgDialog*>(&d)) {
+                messages << msg->MessageMemo()->toPlainText();
+                return int(mrOk);
+            }
+            return int(QDialog::Rejected);
+        });
+        main = std::make_unique<TfrmMain>();
+        QObject::connect(main.get(), &TfrmMain::SessionSaved, main.get(), [this](int nr) { lastSaved = nr; });
+        QSignalSpy opened(main.get(), &TfrmMain::DiaryOpened);
+        main->show();
+        opened.wait(20000);
+        main->activateWindow();
+        if (!QTest::qWaitForWindowActive(main.get()))
+            qWarning("the main window did not become active");
+        messages.clear();
+    }
+    ~Fixture()
+    {
+        main.reset();
+        SetModalRunner({});
+        DestroyVitrakApp();
+    }
+
+    TVitrakApp* App() const { return GetVitrakApp(); }
+    TEntryPage* New() const { return main->Entry()->NewPage(); }
+    TEntryPage* Edit() const { return main->Entry()->EditPage(); }
+    template <class T> T* Control(const QString& name) const
+    {
+        T* control = main->findChild<T*>(name);
+        if (!control)
+            qWarning("no control %s", qPrintable(name));
+        return control;
+    }
+    TNumericalEdit* Num(const QString& name) const { return Control<TNumericalEdit>(name); }
+
+    void ChooseKind(const QString& code)
+    {
+        main->ShowPage(pgNew);
+        QComboBox* kinds = New()->KindList();
+        kinds->setCurrentIndex(kinds->findText(App()->NameOfCode(code)));
+    }
+    // Types into an edit as the keyboard would and leaves it with Tab.
+    static void Type(QWidget* control, const QString& text)
+    {
+        control->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->selectAll();
+        QTest::keyClicks(control, text);
+        QTest::keyClick(control, Qt::Key_Tab);
+    }
+    void Save() { main->Command(QStringLiteral("mnuiSave"))->trigger(); }
+    int Sessions() const { return RowCount(App()->Database(), QStringLiteral("TrainingSession")); }
+    // The session as the diary holds it, read by a fresh object.
+    std::unique_ptr<TActivity> Stored(int nr) const
+    {
+        TActivity* listed = App()->GetActivity(nr);
+        auto session = App()->CreateActivity(listed->GetActivityName());
+        session->SetSessionNr(nr);
+        session->SetPulses(App()->Pulses());
+        session->Load();
+        return session;
+    }
+    int NewestNr() const { return lastSaved; }
+
+    QStringList messages;
+    std::unique_ptr<TfrmMain> main;
+    int lastSaved = -1;
+
+private:
+    TestSettings m_settings;
+    QTemporaryDir m_dir;
+};
+} // namespace
+
+class TstEntry : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void everyKindTypedOnNyLandsInTheDiary_data()
+    {
+        QTest::addColumn<QString>("code");
+        for (const char* code : {"DOW", "BLO", "TEN", "SKA", "SPI", "AER", "DAN", "CAR", "FLO", "SOC", "HOC",
+                                 "TRE", "CAN", "RUN", "BIK", "SKI", "SWI", "INL", "GOL", "WOR", "CAM", "OTH"})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+    void everyKindTypedOnNyLandsInTheDiary()
+    {
+        QFETCH(QString, code);
+        Fixture f;
+        f.ChooseKind(code);
+        TEntryPage* page = f.New();
+        page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
+        Fixture::Type(page->PlaceControl(), QStringLiteral("Slottsskogen"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewWeight")), QStringLiteral("72.5"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewRestPulse")), QStringLiteral("48"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewAvgPulse")), QStringLiteral("142"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewMaxPulse")), QStringLiteral("181"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewCalorie")), QStringLiteral("600"));
+        Fixture::Type(f.Control<QPlainTextEdit>(QStringLiteral("moNewComment")), QStringLiteral("Bra pass"));
+        page->WeatherBar()->setValue(3);
+        page->WindBar()->setValue(2);
+        page->SleepBar()->setValue(3);
+        Fixture::Type(f.Num(QStringLiteral("numedtNewWind")), QStringLiteral("4.5"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewTemp")), QStringLiteral("-3.5"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewSleepTime")), QStringLiteral("7.5"));
+
+        const TActivityFamily family = f.App()->CreateActivity(f.App()->NameOfCode(code))->Family();
+        QCOMPARE(page->VisiblePanel(), TEntryPage::PanelOf(family));
+        switch (family) {
+        case TActivityFamily::Time:
+            Fixture::Type(f.Num(QStringLiteral("numedtNewTTime")), QStringLiteral("60"));
+            Fixture::Type(f.Control<QPlainTextEdit>(QStringLiteral("moNewTComment")), QStringLiteral("Tid"));
+            QCOMPARE(page->CalHour()->text(), QStringLiteral("600"));
+            break;
+        case TActivityFamily::Game:
+            Fixture::Type(f.Num(QStringLiteral("numedtNewGameTime")), QStringLiteral("90"));
+            Fixture::Type(f.Control<QLineEdit>(QStringLiteral("edtNewGameGame")),
+                          QStringLiteral("IFK - AIK"));
+            f.Control<QComboBox>(QStringLiteral("cmbbxNewGamePerf"))->setCurrentIndex(3);
+            Fixture::Type(f.Control<QPlainTextEdit>(QStringLiteral("moNewGameComment")),
+                          QStringLiteral("Match"));
+            QCOMPARE(page->CalHour()->text(), QStringLiteral("400"));
+            break;
+        case TActivityFamily::Distance:
+            Fixture::Type(f.Num(QStringLiteral("numedtNewDistDist")), QStringLiteral("12.5"));
+            Fixture::Type(f.Control<QPlainTextEdit>(QStringLiteral("moNewDistComment")),
+                          QStringLiteral("Långt"));
+            break;
+        case TActivityFamily::TimeDistance:
+            Fixture::Type(page->TdtTime(), QStringLiteral("45.30"));
+            Fixture::Type(page->TdtDist(), QStringLiteral("10.2"));
+            Fixture::Type(f.Control<QPlainTextEdit>(QStringLiteral("moNewTDTComment")),
+                          QStringLiteral("Runda"));
+            // 10.2 km in 45.5 minutes; kcal per hour reads the time as minutes.seconds
+            QCOMPARE(f.Num(QStringLiteral("numedtNewTDTAvg"))->text(), QStringLiteral("13.45"));
+            QCOMPARE(f.Num(QStringLiteral("numedtNewTDTKmTime"))->text(), QStringLiteral("4.28"));
+            QCOMPARE(page->CalHour()->text(), QStringLiteral("791"));
+            break;
+        case TActivityFamily::Other:
+            Fixture::Type(f.Control<QLineEdit>(QStringLiteral("edtNewOtherActivity")),
+                          QStringLiteral("Yoga"));
+            Fixture::Type(f.Control<QPlainTextEdit>(QStringLiteral("moNewOtherComment")),
+                          QStringLiteral("Lugnt"));
+            break;
+        case TActivityFamily::CardioMeasure: {
+            Fixture::Type(f.Num(QStringLiteral("numedtNewMeasure")), QStringLiteral("52.5"));
+            const char* const girths[] = {"Neck",  "Shoulders", "Chest", "Biceps", "Arm",
+                                          "Waist", "Hip",       "Thigh", "Calf"};
+            int value = 31;
+            for (const char* g : girths)
+                Fixture::Type(f.Num(QStringLiteral("numedtNew") + QLatin1String(g)),
+                              QString::number(value++));
+            QCOMPARE(f.Num(QStringLiteral("numedtNewWaistHipValue"))->text(), QStringLiteral("0.97"));
+            break;
+        }
+        case TActivityFamily::Golf:
+            Fixture::Type(f.Num(QStringLiteral("numedtNewGolfBunker")), QStringLiteral("2"));
+            break;
+        case TActivityFamily::Workout:
+        case TActivityFamily::Simple:
+            break;
+        }
+
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.main->StatusText(), QStringLiteral("Sparad"));
+        QCOMPARE(f.Sessions(), 1);
+        QCOMPARE(f.App()->ResultCount(), 1);
+        const auto s = f.Stored(f.NewestNr());
+        QCOMPARE(s->GetCode(), code);
+        QCOMPARE(s->GetDate(), QStringLiteral("2026-03-16"));
+        QCOMPARE(s->GetPlace(), QStringLiteral("Slottsskogen"));
+        QCOMPARE(s->GetWeight(), QStringLiteral("72.5"));
+        QCOMPARE(s->GetRestPulse(), QStringLiteral("48"));
+        QCOMPARE(s->GetAvgPulse(), QStringLiteral("142"));
+        QCOMPARE(s->GetMaxPulse(), QStringLiteral("181"));
+        QCOMPARE(s->GetCalories(), QStringLiteral("600"));
+        QCOMPARE(s->GetComment(), QStringLiteral("Bra pass"));
+        QCOMPARE(s->GetWeather(), 2);
+        QCOMPARE(s->GetWindDir(), 1);
+        QCOMPARE(s->GetRestQuality(), 2);
+        QCOMPARE(s->GetWindSpeed(), QStringLiteral("4.5"));
+        QCOMPARE(s->GetTemperature(), QStringLiteral("-3.5"));
+        QCOMPARE(s->GetRestHours(), QStringLiteral("7.50"));
+        switch (family) {
+        case TActivityFamily::Time:
+            QCOMPARE(static_cast<TTimeActivity&>(*s).GetDuration(), QStringLiteral("60.00"));
+            QCOMPARE(s->GetKindComment(), QStringLiteral("Tid"));
+            break;
+        case TActivityFamily::Game:
+            QCOMPARE(static_cast<TGame&>(*s).GetDuration(), QStringLiteral("90"));
+            QCOMPARE(static_cast<TGame&>(*s).GetPerformance(), 3);
+            QCOMPARE(static_cast<TGame&>(*s).GetGameName(), QStringLiteral("IFK - AIK"));
+            QCOMPARE(s->GetKindComment(), QStringLiteral("Match"));
+            break;
+        case TActivityFamily::Distance:
+            QCOMPARE(static_cast<TDistanceActivity&>(*s).GetDistance(), QStringLiteral("12.5"));
+            QCOMPARE(s->GetKindComment(), QStringLiteral("Långt"));
+            break;
+        case TActivityFamily::TimeDistance:
+            QCOMPARE(static_cast<TTimeDistanceActivity&>(*s).GetDuration(), QStringLiteral("45.30"));
+            QCOMPARE(static_cast<TTimeDistanceActivity&>(*s).GetDistance(), QStringLiteral("10.20"));
+            QCOMPARE(s->GetKindComment(), QStringLiteral("Runda"));
+            break;
+        case TActivityFamily::Other:
+            QCOMPARE(static_cast<TOther&>(*s).GetOtherActivity(), QStringLiteral("Yoga"));
+            QCOMPARE(s->GetKindComment(), QStringLiteral("Lugnt"));
+            break;
+        case TActivityFamily::CardioMeasure: {
+            const auto& m = static_cast<TCardioMeasure&>(*s);
+            QCOMPARE(m.GetMeasure(), QStringLiteral("52.5"));
+            QCOMPARE(QStringList({m.GetNeck(), m.GetShoulder(), m.GetChest(), m.GetBiceps(), m.GetArm(),
+                                  m.GetWaist(), m.GetHip(), m.GetThigh(), m.GetCalf()}),
+                     QStringList({"31.0", "32.0", "33.0", "34.0", "35.0", "36.0", "37.0", "38.0", "39.0"}));
+            break;
+        }
+        case TActivityFamily::Golf:
+            QCOMPARE(static_cast<TGolf&>(*s).GetBunker(), QStringLiteral("2"));
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Every refusal of a save names the field and leaves the diary and the result list as they were.
+    void refusedSaveShowsItsMessageAndStoresNothing_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<QString>("distance");
+        QTest::addColumn<QStringList>("laps"); // distance, time pairs
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("focus");
+        QTest::newRow("no date") << QString() << "45"
+                                 << "10" << QStringList() << "Skriv in ett datum"
+                                 << "wwdtpNewDate";
+        QTest::newRow("lap distances not ascending")
+            << "2026-03-16"
+            << "45"
+            << "10" << QStringList({"5", "20", "4", "30"})
+            << "Distanser för mellantider måste vara i stigande ordning"
+            << "numedtNewLaps0_0";
+        QTest::newRow("lap beyond the distance")
+            << "2026-03-16"
+            << "45"
+            << "10" << QStringList({"5", "20", "12", "30"})
+            << "Distansen måste vara längre än distanserna för mellantider"
+            << "numedtNewTDTDist";
+        QTest::newRow("lap times not ascending")
+            << "2026-03-16"
+            << "45"
+            << "10" << QStringList({"5", "30", "8", "20"}) << "Mellantiderna måste vara i stigande ordning"
+            << "numedtNewLaps0_1";
+        QTest::newRow("lap time beyond the time")
+            << "2026-03-16"
+            << "45"
+            << "10" << QStringList({"5", "20", "8", "50"}) << "Tiden måste vara längre än mellantiderna"
+            << "numedtNewTDTTime";
+    }
+    void refusedSaveShowsItsMessageAndStoresNothing()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, time);
+        QFETCH(QString, distance);
+        QFETCH(QStringList, laps);
+        QFETCH(QString, message);
+        QFETCH(QString, focus);
+        Fixture f;
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        page->DateEdit()->SetText(date);
+        Fixture::Type(page->TdtTime(), time);
+        Fixture::Type(page->TdtDist(), distance);
+        // Lap-by-lap computing would clear a lap that goes backwards; the check is the save's.
+        Fixture::Type(page->Laps()->CountEdit(), QString::number(laps.size() / 2));
+        for (int i = 0; i < laps.size() / 2; ++i) {
+            page->Laps()->Edit(i, 0)->SetValue(laps.at(2 * i));
+            page->Laps()->Edit(i, 1)->SetValue(laps.at(2 * i + 1));
+        }
+        f.Save();
+        QCOMPARE(f.messages, QStringList({message}));
+        QCOMPARE(QApplication::focusWidget()->objectName(), focus);
+        QCOMPARE(f.Sessions(), 0);
+        QCOMPARE(f.App()->ResultCount(), 0);
+        QCOMPARE(f.main->StatusText(), QString());
+        // what was typed is still there to be corrected
+        QCOMPARE(page->TdtTime()->text(), time + QStringLiteral(".00"));
+        QCOMPARE(page->Laps()->Count(), laps.size() / 2);
+    }
+
+    void failedSaveAtTheDatabaseKeepsTheDiaryAndTheTypedValues()
+    {
+        Fixture f({QStringLiteral("create exception kv_refused 'refused'"),
+                   QStringLiteral("create trigger kv_refuse for Running before insert or update as begin "
+                                  "if (new.Distance > 40) then exception kv_refused; end")});
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        Fixture::Type(page->TdtTime(), QStringLiteral("200"));
+        Fixture::Type(page->TdtDist(), QStringLiteral("42.2"));
+        f.Save();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages.first().startsWith(QStringLiteral("Kunde inte spara aktiviteten: ")),
+                 qPrintable(f.messages.first()));
+        QCOMPARE(f.Sessions(), 0);
+        QCOMPARE(f.App()->ResultCount(), 0);
+        QCOMPARE(page->TdtDist()->text(), QStringLiteral("42.20"));
+
+        // corrected, it saves; a changed save refused by the database keeps the stored and the
+        // listed session as they were and the typed values on the page
+        Fixture::Type(page->TdtDist(), QStringLiteral("21.1"));
+        f.messages.clear();
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(f.main->CurrentPage(), pgEdit);
+        QCOMPARE(f.Edit()->TdtDist()->text(), QStringLiteral("21.10"));
+        Fixture::Type(f.Edit()->TdtDist(), QStringLiteral("42.2"));
+        f.Save();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY(f.messages.first().startsWith(QStringLiteral("Kunde inte spara aktiviteten: ")));
+        const int nr = f.NewestNr();
+        QCOMPARE(static_cast<TTimeDistanceActivity&>(*f.Stored(nr)).GetDistance(), QStringLiteral("21.10"));
+        QCOMPARE(static_cast<TTimeDistanceActivity*>(f.App()->GetActivity(nr))->GetDistance(),
+                 QStringLiteral("21.10"));
+        QCOMPARE(f.Edit()->TdtDist()->text(), QStringLiteral("42.20"));
+    }
+
+    void editLoadsTheSessionAndSavesTheChange()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("FLO"));
+        f.New()->DateEdit()->SetText(QStringLiteral("2026-02-02"));
+        Fixture::Type(f.Num(QStringLiteral("numedtNewGameTime")), QStringLiteral("60"));
+        Fixture::Type(f.Control<QLineEdit>(QStringLiteral("edtNewGameGame")), QStringLiteral("Lag A"));
+        f.Save();
+        QVERIFY(f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->isEnabled() == false);
+        f.main->ShowPage(pgEdit);
+        TEntryPage* edit = f.Edit();
+        QCOMPARE(f.Control<QLineEdit>(QStringLiteral("edtEditActivity"))->text(), f.App()->NameOfCode("FLO"));
+        QCOMPARE(edit->VisiblePanel(), kpGame);
+        QCOMPARE(edit->DateEdit()->Text(), QStringLiteral("2026-02-02"));
+        QCOMPARE(edit->DateLabel()->text(), QStringLiteral("Måndag vecka 6"));
+        QCOMPARE(f.Num(QStringLiteral("numedtEditGameTime"))->text(), QStringLiteral("60"));
+        QCOMPARE(f.Control<QComboBox>(QStringLiteral("cmbbxEditGamePerf"))->currentText(),
+                 QStringLiteral("Medel"));
+        Fixture::Type(f.Control<QLineEdit>(QStringLiteral("edtEditGameGame")), QStringLiteral("Lag B"));
+        Fixture::Type(f.Num(QStringLiteral("numedtEditCalorie")), QStringLiteral("500"));
+        QCOMPARE(edit->CalHour()->text(), QStringLiteral("500"));
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        const auto stored = f.Stored(f.NewestNr());
+        QCOMPARE(static_cast<TGame&>(*stored).GetGameName(), QStringLiteral("Lag B"));
+        QCOMPARE(stored->GetCalories(), QStringLiteral("500"));
+
+        // copying keeps the "Ny" date and brings everything else
+        QVERIFY(f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->isEnabled());
+        f.New()->DateEdit()->SetText(QStringLiteral("2026-04-01"));
+        f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->trigger();
+        QCOMPARE(f.main->CurrentPage(), pgNew);
+        QCOMPARE(f.New()->KindName(), f.App()->NameOfCode("FLO"));
+        QCOMPARE(f.New()->DateEdit()->Text(), QStringLiteral("2026-04-01"));
+        QCOMPARE(f.Control<QLineEdit>(QStringLiteral("edtNewGameGame"))->text(), QStringLiteral("Lag B"));
+        QCOMPARE(f.Num(QStringLiteral("numedtNewCalorie"))->text(), QStringLiteral("500"));
+        f.Save();
+        QCOMPARE(f.Sessions(), 2);
+    }
+
+    void clearEmptiesTheVisiblePage()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        page->DateEdit()->SetText(QStringLiteral("2020-01-01"));
+        Fixture::Type(page->TdtTime(), QStringLiteral("30"));
+        Fixture::Type(page->Laps()->CountEdit(), QStringLiteral("2"));
+        page->WeatherBar()->setValue(14);
+        QCOMPARE(f.Control<QLabel>(QStringLiteral("lblNewWeather"))->text(), QStringLiteral("Dimma"));
+        QVERIFY(page->WeatherPicture()->isVisible());
+        f.main->Command(QStringLiteral("mnuiClear"))->trigger();
+        QCOMPARE(page->DateEdit()->date(), QDate::currentDate());
+        QCOMPARE(page->TdtTime()->text(), QString());
+        QCOMPARE(page->Laps()->CountEdit()->text(), QStringLiteral("0"));
+        QCOMPARE(page->WeatherBar()->value(), 0);
+        QVERIFY(!page->WeatherPicture()->isVisible());
+        QCOMPARE(page->KindList()->currentIndex(), 0);
+        QCOMPARE(QApplication::focusWidget(), page->DateEdit());
+    }
+};
+
+QTEST_MAIN(TstEntry)
+#include "tst_entry.moc"
