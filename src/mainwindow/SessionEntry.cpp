@@ -6,6 +6,7 @@
 #include "LapEntry.h"
 #include "LumoUtils.h"
 #include "NumericalEdit.h"
+#include "PulseSelect.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
 #include "WorkoutPanel.h"
@@ -29,6 +30,26 @@ constexpr quint8 FoundState = 1;
 TSessionEntry::TSessionEntry(TEntryPage* newPage, TEntryPage* editPage, QObject* parent)
     : QObject(parent), m_new(newPage), m_edit(editPage)
 {
+    m_courseChooser = [this](const QString& kindName, const QString& place, const QString& distance,
+                             TChosenCourse& chosen) {
+        return TfrmChooseCourse::Choose(kindName, place, distance, chosen, m_new->window());
+    };
+    m_zoneChooser = [this](TIntegerList& ids, TIntegerList& values) {
+        QList<int> idList, valueList;
+        for (int i = 0; i < ids.Count(); ++i) {
+            idList << ids.Items(i);
+            valueList << values.Items(i);
+        }
+        if (!TfrmPulseSelect::Select(idList, valueList, m_new->window()))
+            return false;
+        ids.Clear();
+        values.Clear();
+        for (qsizetype i = 0; i < idList.size(); ++i) {
+            ids.Add(idList.at(i));
+            values.Add(valueList.value(i));
+        }
+        return true;
+    };
 }
 
 void TSessionEntry::RefillKinds()
@@ -181,7 +202,7 @@ void TSessionEntry::ChooseCourse(TEntryPage* page)
     page->TdtDist()->ValidateFinal();
     if (!m_courseChooser(page->KindName(), page->PlaceText(), page->TdtDist()->text(), chosen))
         return;
-    page->TakeCourse(chosen.Laps, chosen.Place, chosen.Distance, chosen.CourseNr);
+    page->TakeCourse(chosen.Laps, chosen.Place, chosen.Distance, chosen.Number);
 }
 
 void TSessionEntry::DetachCourse(TEntryPage* page)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChooseCourse.h"
 #include "IntegerList.h"
 
 #include <QObject>
@@ -10,14 +11,6 @@ class QWidget;
 class TActivity;
 class TEntryPage;
 
-// What the course chooser hands back when the user confirms a course.
-struct TChosenCourse {
-    QStringList Laps; // lap distances
-    QString Place;
-    QString Distance;
-    QString CourseNr;
-};
-
 // Registering and changing sessions through the two entry pages: saving a new session from "Ny",
 // saving the changed one from "Ändra", loading a stored session into "Ändra", clearing, copying
 // from "Ändra" to "Ny", the course and zone choices and the golf commands. The main window gives
@@ -26,7 +19,7 @@ class TSessionEntry : public QObject
 {
     Q_OBJECT
 public:
-    // Modal choices, answered by the course and zone windows (or by a test).
+    // Modal choices; the course chooser and the zone picker answer them unless a test does.
     using TCourseChooser = std::function<bool(const QString& kindName, const QString& place,
                                               const QString& distance, TChosenCourse& chosen)>;
     using TZoneChooser = std::function<bool(TIntegerList& ids, TIntegerList& values)>;
