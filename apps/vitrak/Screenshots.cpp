@@ -1,11 +1,15 @@
 #include "Screenshots.h"
 #include "About.h"
 #include "CDialog.h"
+#include "ChooseCourse.h"
 #include "CompGrid.h"
+#include "Exercise.h"
 #include "Find.h"
 #include "GenericName.h"
 #include "HelpWindow.h"
 #include "Main.h"
+#include "Pulse.h"
+#include "PulseSelect.h"
 #include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
@@ -38,12 +42,51 @@ public:
         Shoot(dialog, name);
         dialog.done(QDialog::Rejected);
     }
+    // A window at its design size, as the person first sees it; hidden again afterwards.
+    void ShootAsDesigned(QDialog& dialog, const QString& name)
+    {
+        dialog.show();
+        Shoot(dialog, name);
+        dialog.hide();
+    }
     QStringList Files() const { return m_files; }
 
 private:
     QString m_folder;
     QStringList m_files;
 };
+
+// The exercise and heart-rate zone windows over the diary's own lists.
+void RenderModelWindows(TShooter& shooter)
+{
+    TfrmExercise exercise;
+    shooter.ShootAsDesigned(exercise, QStringLiteral("exercise"));
+    exercise.pgctrlExercise->setCurrentWidget(exercise.tshExercisePrograms);
+    shooter.ShootAsDesigned(exercise, QStringLiteral("exercise-program"));
+    TfrmPulse pulse;
+    shooter.ShootAsDesigned(pulse, QStringLiteral("pulse"));
+    TIntegerList ids, values;
+    GetVitrakApp()->GetActivePulseIds(ids);
+    while (ids.Count() > 3)
+        ids.Delete(ids.Count() - 1);
+    const int shares[3] = {25, 60, 15};
+    for (int i = 0; i < ids.Count(); ++i)
+        values.Add(shares[i]);
+    TfrmPulseSelect* select = TfrmPulseSelect::Shared();
+    select->SetSelection(ids, values);
+    shooter.ShootAsDesigned(*select, QStringLiteral("pulseselect"));
+}
+
+// The course windows over the diary's courses of its first time-and-distance kind.
+void RenderCourseWindows(TShooter& shooter, TfrmMain& main)
+{
+    Q_UNUSED(main)
+    QStringList kinds;
+    GetVitrakApp()->GetTimeDistanceKinds(kinds);
+    TfrmChooseCourse* choose = TfrmChooseCourse::Shared();
+    choose->SetCriteria(kinds.value(0), QString(), QString());
+    shooter.ShootAsDesigned(*choose, QStringLiteral("choosecourse"));
+}
 } // namespace
 
 QStringList RenderWindows(TfrmMain& main, const QString& folder)
@@ -88,6 +131,9 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
 
     TMsgDialog message(QStringLiteral("Avsluta Kvistra?"), mkQuestion, mbYesNo, QString());
     shooter.ShootDialog(message, QStringLiteral("message"));
+
+    RenderModelWindows(shooter);
+    RenderCourseWindows(shooter, main);
 
     TfrmSplash splash;
     shooter.Shoot(splash, QStringLiteral("splash"));

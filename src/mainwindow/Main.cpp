@@ -5,10 +5,12 @@
 #include "CompGrid.h"
 #include "ControlGuard.h"
 #include "DefReg.h"
+#include "Exercise.h"
 #include "Find.h"
 #include "OrvelUtilGrid.h"
 #include "OrvelUtilMisc.h"
 #include "OrvelUtilString.h"
+#include "Pulse.h"
 #include "RegistryKeys.h"
 #include "SessionEntry.h"
 #include "EntryPage.h"
@@ -306,10 +308,11 @@ void TfrmMain::buildMenus()
     addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7));
     addCommand(show, QStringLiteral("mnuiColumnPresets"), QStringLiteral("&Kolumninställningar..."),
                QKeySequence(Qt::CTRL | Qt::Key_8));
-    addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."));
+    addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."), {},
+               &TfrmMain::ExercisesClick);
     addCommand(show, QStringLiteral("mnuiReplay"), QStringLiteral("Uppsp&elning..."));
     addCommand(show, QStringLiteral("mnuiObjectives"), QStringLiteral("&Målsättningar..."));
-    addCommand(show, QStringLiteral("mnuiPulse"), QStringLiteral("Pulsintervall..."));
+    addCommand(show, QStringLiteral("mnuiPulse"), QStringLiteral("Pulsintervall..."), {}, &TfrmMain::PulseClick);
     show->addSeparator();
     QMenu* toolbars = show->addMenu(QStringLiteral("&Verktygsfält"));
     toolbars->setObjectName(QStringLiteral("mnuToolbar"));
@@ -723,6 +726,20 @@ void TfrmMain::FindTextAgainClick()
         return;
     SetStatusText(QStringLiteral("Söker efter ") + m_findText + QStringLiteral("..."));
     m_cplxgrdMain->FindNext();
+}
+
+void TfrmMain::ExercisesClick()
+{
+    if (!m_frmExercise)
+        m_frmExercise = new TfrmExercise(this);
+    RunModal(*m_frmExercise);
+}
+
+void TfrmMain::PulseClick()
+{
+    if (!m_frmPulse)
+        m_frmPulse = new TfrmPulse(this);
+    RunModal(*m_frmPulse);
 }
 
 void TfrmMain::HelpClick()

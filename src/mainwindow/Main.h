@@ -18,6 +18,8 @@ class QToolBar;
 class TComplexGrid;
 class TEntryPage;
 class TSessionEntry;
+class TfrmExercise;
+class TfrmPulse;
 class TfrmSplash;
 
 // The pages of the main window, in their order.
@@ -90,6 +92,8 @@ public:
     void ShowClick(QAction* item);
     void HelpClick();
     void AboutClick();
+    void ExercisesClick();
+    void PulseClick();
     void EditClick(int tag);
     void EditGridClick();
     // The notification handler of the application object's observations.
@@ -162,6 +166,9 @@ private:
     // Commands whose windows are not part of the program yet: present, and always disabled.
     QSet<QAction*> m_unbuilt;
     QPointer<TfrmSplash> m_splash;
+    // Secondary windows, made on first use and kept for the run.
+    QPointer<TfrmExercise> m_frmExercise;
+    QPointer<TfrmPulse> m_frmPulse;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

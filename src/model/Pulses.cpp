@@ -6,6 +6,7 @@
 #include "OrvelUtilString.h"
 #include "VitrakExceptions.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -43,10 +44,10 @@ void TPulses::NormalizeRange(qint32& low, qint32& high)
 {
     if (high < low)
         std::swap(low, high);
-    if (low < 0)
-        low = 0;
-    if (high >= 1000)
-        high = 999;
+    // Both limits are clamped into 0 to 999, so a zone above the range becomes 999-999 and its
+    // lower limit never ends above its upper one.
+    low = std::clamp(low, 0, 999);
+    high = std::clamp(high, 0, 999);
 }
 
 qint32 TPulses::Add(qint32 low, qint32 high)

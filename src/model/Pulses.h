@@ -32,7 +32,7 @@ public:
 
     // EPulse "Pulse 01" when no item has the id.
     int IndexOfId(qint32 id) const;
-    // Swaps reversed limits, then clamps the lower to 0 and the upper to 999.
+    // Swaps reversed limits, then clamps both into 0 to 999.
     static void NormalizeRange(qint32& low, qint32& high);
     qint32 Add(qint32 low, qint32 high);
     void Change(qint32 id, qint32 low, qint32 high);

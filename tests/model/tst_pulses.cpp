@@ -57,8 +57,10 @@ private Q_SLOTS:
         QTest::addColumn<int>("wantHigh");
         QTest::newRow("reversed limits swap") << 180 << 140 << 140 << 180;
         QTest::newRow("both clamped") << -5 << 1200 << 0 << 999;
-        // Only the lower limit of the lower value and the upper limit of the higher are applied.
-        QTest::newRow("both above the range") << 1300 << 1200 << 1200 << 999;
+        // A lower limit above the range is clamped too, so it never ends above the upper limit.
+        QTest::newRow("both above the range") << 1300 << 1200 << 999 << 999;
+        QTest::newRow("lower above the range") << 1200 << 500 << 500 << 999;
+        QTest::newRow("both below the range") << -5 << -20 << 0 << 0;
         QTest::newRow("999 kept") << 0 << 999 << 0 << 999;
         QTest::newRow("1000 cut") << 10 << 1000 << 10 << 999;
     }

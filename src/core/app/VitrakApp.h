@@ -73,6 +73,25 @@ public:
     QString UserPathFor(int n) const { return m_users->PathFor(n); }
 
     // Exercises and exercise programs
+    qint32 AddExercise(const QString& name) { return m_exercises->Add(name); }
+    void RenameExercise(qint32 id, const QString& name) { m_exercises->Rename(id, name); }
+    QString ExerciseName(qint32 id) const { return m_exercises->GetName(id); }
+    void DeleteExercise(qint32 id) { m_exercises->Delete(id); }
+    bool ExerciseIsDeleted(qint32 id) const { return m_exercises->IsDeleted(id); }
+    void GetActiveExercises(TIntegerList& ids, QStringList& names) const { m_exercises->GetActive(ids, names); }
+    int ExerciseProgramUseCount(qint32 id) const { return m_exercises->ProgramUseCount(id); }
+    qint32 AddExerciseProgram(const QString& name, const QString& comment) { return m_programs->Add(name, comment); }
+    void RenameExerciseProgram(qint32 id, const QString& name) { m_programs->Rename(id, name); }
+    QString ExerciseProgramName(qint32 id) const { return m_programs->GetName(id); }
+    QString ExerciseProgramComment(qint32 id) const { return m_programs->GetComment(id); }
+    void SetExerciseProgramComment(qint32 id, const QString& text) { m_programs->SetComment(id, text); }
+    void DeleteExerciseProgram(qint32 id) { m_programs->Delete(id); }
+    bool ExerciseProgramIsDeleted(qint32 id) const { return m_programs->IsDeleted(id); }
+    void GetActiveExercisePrograms(TIntegerList& ids, QStringList& names) const { m_programs->GetActive(ids, names); }
+    TProgramExerciseIds GetProgramExercises(qint32 id) const { return m_programs->GetProgramExercises(id); }
+    void SetProgramExercises(qint32 id, const TProgramExerciseIds& ids) { m_programs->SetProgramExercises(id, ids); }
+    int ExerciseProgramWorkoutCount(qint32 id) { return m_programs->WorkoutCount(id); }
+    bool ExercisesChangedAndUsed(qint32 id) { return m_programs->ExercisesChangedAndUsed(id); }
     void SaveExercises() { m_exercises->Save(); }
     // Saving the programs tells the windows that list them.
     void SaveExercisePrograms();
