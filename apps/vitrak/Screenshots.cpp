@@ -4,24 +4,36 @@
 #include "ChooseCourse.h"
 #include "CompGrid.h"
 #include "Exercise.h"
+#include "DatePicker.h"
+#include "EntryPage.h"
 #include "Find.h"
 #include "GenericName.h"
+#include "GolfCard.h"
 #include "HelpWindow.h"
+#include "LapEntry.h"
 #include "Main.h"
 #include "Pulse.h"
 #include "PulseSelect.h"
+#include "NumericalEdit.h"
+#include "SessionEntry.h"
 #include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
+#include "WorkoutPanel.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QSlider>
 #include <QTabWidget>
 
-namespace {
+namespace
+{
 class TShooter
 {
 public:
@@ -89,6 +101,66 @@ void RenderCourseWindows(TShooter& shooter, TfrmMain& main)
 }
 } // namespace
 
+namespace
+{
+// "Ny" as a person fills it in for a kind, shown without saving anything.
+void ShootEntry(TfrmMain& main, TShooter& shooter, const QString& code, const QString& name,
+                const std::function<void(TEntryPage*)>& fill)
+{
+    TVitrakApp* app = GetVitrakApp();
+    main.ShowPage(pgNew);
+    TEntryPage* page = main.Entry()->NewPage();
+    page->KindList()->setCurrentIndex(page->KindList()->findText(app->NameOfCode(code)));
+    page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
+    page->SetPlaceText(QStringLiteral("Slottsskogen"));
+    page->WeatherBar()->setValue(6);
+    page->WindBar()->setValue(3);
+    page->SleepBar()->setValue(3);
+    fill(page);
+    shooter.Shoot(main, name);
+    main.ClearClick();
+}
+
+void ShootEntries(TfrmMain& main, TShooter& shooter)
+{
+    ShootEntry(main, shooter, QStringLiteral("RUN"), QStringLiteral("main-ny-lopning"), [](TEntryPage* page) {
+        page->TdtTime()->SetValue(QStringLiteral("45.30"));
+        page->TdtDist()->SetValue(QStringLiteral("10.2"));
+        page->FloatCalcExit(page->TdtTime());
+        const QStringList distances = {QStringLiteral("2.5"), QStringLiteral("5"), QStringLiteral("7.5")};
+        const QStringList times = {QStringLiteral("10.45"), QStringLiteral("22.10"), QStringLiteral("33.20")};
+        page->Laps()->SetLaps(times, distances);
+    });
+    ShootEntry(main, shooter, QStringLiteral("GOL"), QStringLiteral("main-ny-golf"), [](TEntryPage* page) {
+        TGolfCard* golf = page->Golf();
+        const int pars[18] = {4, 4, 3, 5, 4, 4, 3, 4, 5, 4, 3, 5, 4, 4, 4, 3, 5, 4};
+        const int strokes[18] = {5, 6, 3, 6, 5, 7, 4, 5, 6, 5, 4, 7, 5, 4, 6, 3, 6, 5};
+        for (int h = 0; h < 18; ++h) {
+            golf->Grid()->SetCells(h + 1, TGolfCard::crPar, QString::number(pars[h]));
+            golf->Grid()->SetCells(h + 1, TGolfCard::crIndex, QString::number((h * 7) % 18 + 1));
+            golf->Grid()->SetCells(h + 1, TGolfCard::crStrokes, QString::number(strokes[h]));
+        }
+        golf->CourseRating()->SetValue(QStringLiteral("71.2"));
+        golf->Slope()->SetValue(QStringLiteral("128"));
+        golf->PrevHcp()->SetValue(QStringLiteral("18.4"));
+        golf->RecalculateTotals();
+        golf->CalculateAllowedStrokes();
+        golf->CalculateScore();
+    });
+    ShootEntry(
+        main, shooter, QStringLiteral("WOR"), QStringLiteral("main-ny-styrketraning"), [](TEntryPage* page) {
+            TWorkoutPanel* workout = page->Workout();
+            for (int r = 1; r <= 6; ++r) {
+                workout->Grid()->SetCells(1, r, QStringLiteral("3x10"));
+                workout->Grid()->SetCells(2, r, QString::number(20 + 5 * r));
+            }
+            qobject_cast<QLineEdit*>(workout->FreeControl(0, 0))->setText(QStringLiteral("Chins"));
+            qobject_cast<TLumoCustomEdit*>(workout->FreeControl(0, 1))->SetValue(QStringLiteral("3x8"));
+            workout->Comment()->setPlainText(QStringLiteral("Tungt idag"));
+        });
+}
+} // namespace
+
 QStringList RenderWindows(TfrmMain& main, const QString& folder)
 {
     TShooter shooter(folder);
@@ -99,6 +171,7 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         if (main.CurrentPage() == TMainPage(page))
             shooter.Shoot(main, QString::fromLatin1(pages[page]));
     }
+    ShootEntries(main, shooter);
     main.ShowPage(before);
     for (QAction* top : main.menuBar()->actions()) {
         if (QMenu* menu = top->menu()) {

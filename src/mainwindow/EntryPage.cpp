@@ -67,7 +67,7 @@ TEntryPage::TEntryPage(bool isNew, QWidget* parent)
     layout->setSpacing(8);
     auto* general = new QWidget(this);
     general->setObjectName(QStringLiteral("pnl") + m_word);
-    general->setFixedWidth(330);
+    general->setFixedWidth(360);
     buildGeneral(general);
     layout->addWidget(general);
     auto* area = new QWidget(this);
@@ -166,8 +166,8 @@ void TEntryPage::buildGeneral(QWidget* panel)
     grid->addWidget(new QLabel(QStringLiteral("(kcal/tim)"), panel), 5, 2);
     grid->addWidget(calPanel, 5, 3);
     for (TNumericalEdit* edit : {m_weight, m_restPulse, m_avgPulse, m_maxPulse, m_calorie, m_calHour})
-        edit->setFixedWidth(52);
-    grid->setColumnStretch(1, 1);
+        edit->setFixedWidth(50);
+    grid->setHorizontalSpacing(4);
     grid->setColumnStretch(3, 1);
     connect(m_calorie, &TNumericalEdit::Exited, this, [this] { CalculateCalorieHour(); });
     layout->addLayout(grid);
@@ -230,6 +230,8 @@ void TEntryPage::buildGeneral(QWidget* panel)
     wgrid->addWidget(smhiWind, 1, 4);
     m_wind = numEdit(weather, QStringLiteral("Wind"), QStringLiteral("0"), QStringLiteral("99"), 1);
     m_temp = numEdit(weather, QStringLiteral("Temp"), QStringLiteral("-150"), QStringLiteral("150"), 1);
+    m_wind->setFixedWidth(50);
+    m_temp->setFixedWidth(50);
     auto* speeds = new QHBoxLayout();
     auto* windLabel = new QLabel(QStringLiteral("Vindhastighet (m/s)"), weather);
     windLabel->setBuddy(m_wind);
@@ -253,6 +255,7 @@ void TEntryPage::buildGeneral(QWidget* panel)
     m_sleepText = new QLabel(QStringLiteral("Vilokvalitet"), rest);
     m_sleepText->setObjectName(QStringLiteral("lbl") + m_word + QStringLiteral("SleepQuality"));
     m_sleepTime = numEdit(rest, QStringLiteral("SleepTime"), QStringLiteral("0"), QStringLiteral("99"), 2);
+    m_sleepTime->setFixedWidth(50);
     rgrid->addWidget(m_sleep, 0, 0);
     rgrid->addWidget(m_sleepImage, 0, 1);
     rgrid->addWidget(m_sleepText, 0, 2);
@@ -873,14 +876,15 @@ void TEntryPage::CalculateCalorieHour()
 
 void TEntryPage::FloatCalcExit(TNumericalEdit* edit)
 {
+    if (AnotherEditRefused(edit))
+        return;
     try {
         m_tdtAvg->SetValue(TOrvelUtilTimeDate::Speed(m_tdtTime->text(), m_tdtDist->text()));
         m_tdtKmTime->SetValue(TOrvelUtilTimeDate::KmTime(m_tdtTime->text(), m_tdtDist->text()));
     } catch (const ETimeError&) {
-        ShowMsg(QStringLiteral("Skriv tid som positivt decimaltal"), mkError, mbOk);
-        edit->setFocus();
-        throw EAbort();
+        RefuseTime(edit);
     }
+    Accepted(edit);
     CalculateCalorieHour();
 }
 

@@ -1,10 +1,13 @@
 #include "EntryWidgets.h"
+#include "CDialog.h"
+#include "Exception.h"
 #include "NumericalEdit.h"
 
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 
 namespace EntryWidgets
 {
@@ -73,6 +76,35 @@ QLabel* AddRow(QGridLayout* layout, int row, int col, const QString& caption, QW
     layout->addWidget(label, row, col);
     layout->addWidget(control, row, col + 1);
     return label;
+}
+
+namespace
+{
+QPointer<QWidget>& RefusedEdit()
+{
+    static QPointer<QWidget> edit;
+    return edit;
+}
+} // namespace
+
+void RefuseTime(QWidget* edit)
+{
+    RefusedEdit() = edit;
+    ShowMsg(QStringLiteral("Skriv tid som positivt decimaltal"), mkError, mbOk);
+    edit->setFocus();
+    throw EAbort();
+}
+
+bool AnotherEditRefused(const QWidget* edit)
+{
+    const QWidget* refused = RefusedEdit().data();
+    return refused && refused != edit && refused->isVisible() && refused->isEnabled();
+}
+
+void Accepted(const QWidget* edit)
+{
+    if (RefusedEdit().data() == edit)
+        RefusedEdit() = nullptr;
 }
 
 QString Given(const QString& text)

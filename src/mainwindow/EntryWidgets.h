@@ -27,6 +27,15 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, int maxLength);
 // Caption in column col, the control right of it, on row row of layout.
 QLabel* AddRow(QGridLayout* layout, int row, int col, const QString& caption, QWidget* control);
 
+// A time the user must correct: shows "Skriv tid som positivt decimaltal", sends the focus back
+// to edit and ends the handler silently. Until edit holds a valid time, leaving other edits does
+// not check them, so two wrong fields never send the focus to and fro.
+[[noreturn]] void RefuseTime(QWidget* edit);
+// True while another edit than this one waits for its correction.
+bool AnotherEditRefused(const QWidget* edit);
+// The edit's value passed; it no longer waits.
+void Accepted(const QWidget* edit);
+
 // A stored value the model keeps as "-1" until it is given shows as an empty field.
 QString Given(const QString& text);
 

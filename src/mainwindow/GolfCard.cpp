@@ -56,7 +56,7 @@ TGolfCard::TGolfCard(const QString& page, QWidget* panel) : QObject(panel)
     m_grid->SetDefaultRowHeight(19);
     m_grid->SetColWidths(0, 65);
     for (int c = 1; c <= Holes; ++c) {
-        m_grid->SetColWidths(c, 25);
+        m_grid->SetColWidths(c, 23);
         m_grid->SetColAlignment(c, caRight);
         m_grid->SetCells(c, crHole, Count(c));
     }
@@ -78,6 +78,9 @@ TGolfCard::TGolfCard(const QString& page, QWidget* panel) : QObject(panel)
         }
     }));
     m_grid->setFixedHeight(19 * crRows + 8);
+    // The whole card is in view; it never scrolls.
+    m_grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(m_grid, &TComplexGrid::CellSelected, this, [this] { RecalculateTotals(); });
     connect(m_grid, &TComplexGrid::CellEdited, this, [this] { RecalculateTotals(); });
     layout->addWidget(gridLabel);

@@ -57,14 +57,14 @@ TLapEntry::TLapEntry(const QString& page, QWidget* panel) : QObject(panel)
     // Row headings beside the lap columns, lined up with the edits.
     auto* headings = new QWidget(panel);
     headings->setObjectName(QStringLiteral("pnl") + page + QStringLiteral("LapHeadings"));
-    headings->setFixedSize(130, InputHeight + ResultHeight);
+    headings->setFixedSize(140, InputHeight + ResultHeight);
     const char* captions[Rows] = {"Distans (km)", "Mellantid (min)", "Deldistanstid (min)",
                                   "Hastighet (km/tim)", "Kilometertid (min/km)"};
     const int tops[Rows] = {InputTops[0], InputTops[1], InputHeight + ResultTops[0],
                             InputHeight + ResultTops[1], InputHeight + ResultTops[2]};
     for (int r = 0; r < Rows; ++r) {
         auto* label = new QLabel(QString::fromUtf8(captions[r]), headings);
-        label->setGeometry(0, tops[r] + 2, 130, 17);
+        label->setGeometry(0, tops[r] + 2, 140, 17);
     }
     layout->addWidget(headings, 1, 0, Qt::AlignTop);
 
@@ -174,6 +174,8 @@ void TLapEntry::Recalculate()
 
 void TLapEntry::LapDistanceExit(TNumericalEdit* edit)
 {
+    if (EntryWidgets::AnotherEditRefused(edit))
+        return;
     if (!edit->text().trimmed().isEmpty())
         TOrvelUtilNumeric::StrToFloat(edit->text());
     Recalculate();
@@ -181,14 +183,15 @@ void TLapEntry::LapDistanceExit(TNumericalEdit* edit)
 
 void TLapEntry::LapTimeExit(TNumericalEdit* edit)
 {
+    if (EntryWidgets::AnotherEditRefused(edit))
+        return;
     try {
         TOrvelUtilTimeDate::Minutes(edit->text());
         TOrvelUtilTimeDate::Seconds(edit->text());
     } catch (const ETimeError&) {
-        ShowMsg(QStringLiteral("Skriv tid som positivt decimaltal"), mkError, mbOk);
-        edit->setFocus();
-        return;
+        EntryWidgets::RefuseTime(edit);
     }
+    EntryWidgets::Accepted(edit);
     Recalculate();
 }
 
@@ -235,8 +238,8 @@ void TLapEntry::CopyFrom(const TLapEntry& other)
 
 void TLapEntry::SetEditable(bool editable)
 {
+    // A course fixes where the laps are, not how long they took: the times stay open.
     m_count->setEnabled(editable);
     for (auto& lap : m_edits)
-        for (TNumericalEdit* edit : lap)
-            edit->setEnabled(editable);
+        lap[0]->setEnabled(editable);
 }

@@ -42,7 +42,7 @@ public:
     void SetLaps(const QStringList& times, const QStringList& distances);
     // The same count and typed rows as other, computed again.
     void CopyFrom(const TLapEntry& other);
-    // A page bound to a course shows the laps as the course's, read-only.
+    // A page bound to a course shows the number of laps and their distances as the course's.
     void SetEditable(bool editable);
 
 Q_SIGNALS:

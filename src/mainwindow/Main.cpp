@@ -643,8 +643,12 @@ void TfrmMain::Notified(const TObservation& o)
             }
         break;
     case ocCourse:
-        if (GetVitrakApp()->GetSettings().CurrentCourse >= 0)
+        if (const int course = GetVitrakApp()->GetSettings().CurrentCourse; course >= 0) {
             clearResult();
+            // A changed course no longer holds what "Ny" took from it.
+            if (m_entry->NewPage()->Course() == TOrvelUtilString::FloatToStrDec(course, 0))
+                m_entry->NewPage()->SetCourse(QString());
+        }
         UpdateCommandStates();
         break;
     case ocReopened:

@@ -77,10 +77,11 @@ TWorkoutPanel::TWorkoutPanel(const QString& page, QWidget* panel) : QObject(pane
         return {};
     }));
     m_grid->setFixedWidth(250);
+    m_grid->setFixedHeight(17 * (ProgramRows + 1) + 30);
     auto* gridLabel = new QLabel(QStringLiteral("Styrketränings&programmet"), panel);
     gridLabel->setBuddy(m_grid);
     layout->addWidget(gridLabel, 1, 0);
-    layout->addWidget(m_grid, 2, 0, 2, 1);
+    layout->addWidget(m_grid, 2, 0, Qt::AlignTop);
 
     // The free exercises sit directly on a plain panel, where their tags find them.
     auto* freeLabel = new QLabel(QStringLiteral("&Fria övningar"), panel);
@@ -128,6 +129,7 @@ TWorkoutPanel::TWorkoutPanel(const QString& page, QWidget* panel) : QObject(pane
     right->addWidget(m_comment, 1);
     layout->addLayout(right, 2, 1, 2, 1);
     layout->setColumnStretch(1, 1);
+    layout->setRowStretch(3, 1);
     QWidget::setTabOrder(m_programs, m_grid);
     QWidget::setTabOrder(previous, m_comment);
 

@@ -25,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
@@ -455,6 +456,327 @@ private Q_SLOTS:
         QVERIFY(!page->WeatherPicture()->isVisible());
         QCOMPARE(page->KindList()->currentIndex(), 0);
         QCOMPARE(QApplication::focusWidget(), page->DateEdit());
+    }
+
+    void lapsOnACourseWithZoneValuesAndLiveSplits()
+    {
+        Fixture f({QStringLiteral("insert into Pulse values (1, 120, 140)"),
+                   QStringLiteral("insert into Pulse values (2, 140, 160)"),
+                   QStringLiteral("insert into CourseDescription values (7, 'RUN', 'Slottsskogen', 10, 2)"),
+                   QStringLiteral("insert into CourseDescriptionLaps values (7, 1, 2.5)"),
+                   QStringLiteral("insert into CourseDescriptionLaps values (7, 2, 5)")});
+        QStringList asked;
+        f.main->Entry()->SetCourseChooser([&asked](const QString& kind, const QString& place,
+                                                   const QString& distance, TChosenCourse& chosen) {
+            asked << kind << place << distance;
+            chosen.Number = QStringLiteral("7");
+            chosen.Place = QStringLiteral("Slottsskogen");
+            chosen.Distance = QStringLiteral("10");
+            chosen.Laps = {QStringLiteral("2.5"), QStringLiteral("5")};
+            return true;
+        });
+        f.main->Entry()->SetZoneChooser([](TIntegerList& ids, TIntegerList& values) {
+            ids.Clear();
+            values.Clear();
+            ids.Add(2);
+            values.Add(70);
+            ids.Add(1);
+            values.Add(30);
+            return true;
+        });
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
+
+        // three laps show three columns; the panels are as wide as the columns or the label
+        Fixture::Type(page->Laps()->CountEdit(), QStringLiteral("3"));
+        QVERIFY(page->Laps()->Edit(2, 4)->isVisible());
+        QVERIFY(!page->Laps()->Edit(3, 0)->isVisible());
+        QVERIFY(page->Laps()->LapCalcLabel()->isVisible());
+        QCOMPARE(page->Laps()->LapCalcLabel()->text(),
+                 QStringLiteral("Beräkning sker från föregående mellantid"));
+        QCOMPARE(page->Laps()->InputPanel()->width(),
+                 std::max(3 * 42 + 6, page->Laps()->LapCalcLabel()->sizeHint().width() + 12));
+        QCOMPARE(page->Laps()->ResultPanel()->width(), page->Laps()->InputPanel()->width());
+
+        QAction* choose = f.main->Command(QStringLiteral("mnuiChooseCourse"));
+        QAction* detach = f.main->Command(QStringLiteral("mnuiDetachCourse"));
+        QVERIFY(choose->isEnabled());
+        QVERIFY(!detach->isEnabled());
+        choose->trigger();
+        QCOMPARE(asked, QStringList({f.App()->NameOfCode("RUN"), QString(), QString()}));
+        QCOMPARE(page->Course(), QStringLiteral("7"));
+        QCOMPARE(page->Laps()->Count(), 2);
+        QCOMPARE(page->PlaceText(), QStringLiteral("Slottsskogen"));
+        QVERIFY(!page->TdtDist()->isEnabled());
+        QVERIFY(!page->PlaceControl()->isEnabled());
+        QVERIFY(!page->Laps()->Edit(0, 0)->isEnabled());
+        QVERIFY(detach->isEnabled());
+        // no session on the course yet
+        QCOMPARE(page->SinceLastLabel()->text(), QString());
+
+        // the times are the session's own; splits follow lap by lap as they are typed
+        Fixture::Type(page->Laps()->Edit(0, 1), QStringLiteral("10"));
+        Fixture::Type(page->Laps()->Edit(1, 1), QStringLiteral("21"));
+        QCOMPARE(page->Laps()->Edit(1, 2)->text(), QStringLiteral("11.00"));
+        QCOMPARE(page->Laps()->Edit(0, 3)->text(), QStringLiteral("15.00"));
+        QCOMPARE(page->Laps()->Edit(1, 3)->text(), QStringLiteral("13.64"));
+        QCOMPARE(page->Laps()->Edit(1, 4)->text(), QStringLiteral("4.24"));
+        Fixture::Type(page->TdtTime(), QStringLiteral("45.30"));
+
+        QTest::mouseClick(page->ZoneButton(), Qt::LeftButton);
+        QCOMPARE(page->ZoneGrid()->Cells(0, 0), f.App()->PulseZoneName(2) + QStringLiteral(" (puls)"));
+        QCOMPARE(page->ZoneGrid()->Cells(1, 0), QStringLiteral("70 (%)"));
+        QCOMPARE(page->ZoneGrid()->Cells(1, 1), QStringLiteral("30 (%)"));
+
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        const auto stored = f.Stored(f.NewestNr());
+        const auto& run = static_cast<TTimeDistanceActivity&>(*stored);
+        QCOMPARE(run.GetCourseNr(), QStringLiteral("7"));
+        QStringList times, distances;
+        QCOMPARE(run.GetLaps(&times, &distances), 2);
+        QCOMPARE(distances, QStringList({QStringLiteral("2.50"), QStringLiteral("5.00")}));
+        QCOMPARE(times, QStringList({QStringLiteral("10.00"), QStringLiteral("21.00")}));
+        QList<int> ids, values;
+        stored->GetZoneValues(ids, values);
+        QCOMPARE(ids, QList<int>({2, 1}));
+        QCOMPARE(values, QList<int>({70, 30}));
+
+        // a later session on the course tells the days since this one
+        page->DateEdit()->SetText(QStringLiteral("2026-03-21"));
+        QCOMPARE(page->SinceLastLabel()->text(),
+                 QStringLiteral("5  dagar sedan föregående aktivitet på denna bana"));
+
+        // "Ändra" shows the laps, the course and the zones of the stored session
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(f.Edit()->Course(), QStringLiteral("7"));
+        QCOMPARE(f.Edit()->Laps()->Count(), 2);
+        QCOMPARE(f.Edit()->Laps()->Edit(1, 3)->text(), QStringLiteral("13.64"));
+        QCOMPARE(f.Edit()->ZoneGrid()->Cells(1, 1), QStringLiteral("30 (%)"));
+        QVERIFY(!f.Edit()->TdtDist()->isEnabled());
+
+        // detaching, or choosing another kind, frees distance, place and laps again
+        f.main->ShowPage(pgNew);
+        detach->trigger();
+        QCOMPARE(page->Course(), QString());
+        QVERIFY(page->TdtDist()->isEnabled());
+        QVERIFY(page->Laps()->Edit(0, 0)->isEnabled());
+        QCOMPARE(page->SinceLastLabel()->text(), QString());
+        choose->trigger();
+        QCOMPARE(page->Course(), QStringLiteral("7"));
+        f.ChooseKind(QStringLiteral("BIK"));
+        QCOMPARE(page->Course(), QString());
+        QVERIFY(page->PlaceControl()->isEnabled());
+    }
+
+    void golfCardGivesStrokesAndPoints()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("GOL"));
+        TEntryPage* page = f.New();
+        TGolfCard* golf = page->Golf();
+        // an earlier round leaves the handicap the next one starts from
+        page->DateEdit()->SetText(QStringLiteral("2026-03-01"));
+        Fixture::Type(golf->NewHcp(), QStringLiteral("18"));
+        f.Save();
+        f.main->Command(QStringLiteral("mnuiClear"))->trigger();
+        f.ChooseKind(QStringLiteral("GOL"));
+        page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
+        QVERIFY(f.main->Command(QStringLiteral("mnuiGetLatestHCP"))->isEnabled());
+
+        // "Beräkna golfpoäng" needs the received strokes first
+        f.main->Command(QStringLiteral("mnuiCalculateScore"))->trigger();
+        QCOMPARE(f.messages, QStringList({QStringLiteral("CR, Slope, Par och HCP måste ha värden")}));
+        f.messages.clear();
+
+        for (int h = 1; h <= 18; ++h) {
+            golf->Grid()->SetCells(h, TGolfCard::crPar, QStringLiteral("4"));
+            golf->Grid()->SetCells(h, TGolfCard::crIndex, QString::number(h));
+            golf->Grid()->SetCells(h, TGolfCard::crStrokes, QStringLiteral("4"));
+            golf->Grid()->SetCells(h, TGolfCard::crPutts, QStringLiteral("2"));
+        }
+        // a hole is never played in no strokes
+        golf->Grid()->SetCells(18, TGolfCard::crStrokes, QStringLiteral("0"));
+        golf->Grid()->SetCell(3, 2);
+        QCOMPARE(golf->Grid()->Cells(18, TGolfCard::crStrokes), QStringLiteral("1"));
+        QCOMPARE(golf->Par()->text(), QStringLiteral("72"));
+        QCOMPARE(golf->Strokes()->text(), QStringLiteral("69"));
+        QCOMPARE(golf->Putts()->text(), QStringLiteral("36"));
+
+        f.main->Command(QStringLiteral("mnuiGetLatestHCP"))->trigger();
+        QCOMPARE(golf->PrevHcp()->text(), QStringLiteral("18.0"));
+        Fixture::Type(golf->CourseRating(), QStringLiteral("72"));
+        Fixture::Type(golf->Slope(), QStringLiteral("113"));
+        QCOMPARE(golf->ReceivedStrokes()->text(), QStringLiteral("18"));
+
+        // one stroke on every hole: par 4 in 4 gives 3 points, the hole in one 6 points
+        f.main->Command(QStringLiteral("mnuiCalculateScore"))->trigger();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(golf->Score()->text(), QStringLiteral("57"));
+        QCOMPARE(golf->Grid()->Cells(1, TGolfCard::crPoints), QStringLiteral("3"));
+        QCOMPARE(golf->Grid()->Cells(18, TGolfCard::crPoints), QStringLiteral("6"));
+
+        // without the card the score is the user's own
+        golf->UseGrid()->setChecked(false);
+        Fixture::Type(golf->Score(), QStringLiteral("40"));
+        f.main->Command(QStringLiteral("mnuiCalculateScore"))->trigger();
+        QCOMPARE(golf->Score()->text(), QStringLiteral("40"));
+        golf->UseGrid()->setChecked(true);
+
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        const auto stored = f.Stored(f.NewestNr());
+        const auto& round = static_cast<TGolf&>(*stored);
+        QCOMPARE(round.GetScore(), QStringLiteral("57"));
+        QCOMPARE(round.GetPar(), QStringLiteral("72"));
+        QCOMPARE(round.GetStrokes(), QStringLiteral("69"));
+        QCOMPARE(round.GetPrevHcp(), QStringLiteral("18.0"));
+        QVERIFY(round.GetUseGrid());
+        QCOMPARE(round.GetHoles()[17][TGolf::hfStrokes], QStringLiteral("1"));
+        QCOMPARE(round.GetHoles()[17][TGolf::hfPoints], QStringLiteral("6"));
+        QCOMPARE(round.GetHoles()[4][TGolf::hfIndex], QStringLiteral("5"));
+
+        // copying to "Ny" brings the card but not the new handicap, strokes or score
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(f.Edit()->Golf()->ReceivedStrokes()->text(), QStringLiteral("18"));
+        Fixture::Type(f.Edit()->Golf()->NewHcp(), QStringLiteral("17.5"));
+        f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->trigger();
+        QCOMPARE(golf->Grid()->Cells(5, TGolfCard::crIndex), QStringLiteral("5"));
+        QCOMPARE(golf->PrevHcp()->text(), QStringLiteral("18.0"));
+        QCOMPARE(golf->NewHcp()->text(), QString());
+        QCOMPARE(golf->ReceivedStrokes()->text(), QStringLiteral("18"));
+    }
+
+    void workoutFollowsTheChosenProgram()
+    {
+        Fixture f({QStringLiteral("insert into Exercises values (1, 'Bänkpress')"),
+                   QStringLiteral("insert into Exercises values (2, 'Knäböj')"),
+                   QStringLiteral(
+                       "insert into ExercisePrograms (ExProgId, ExProgName, Exercise1, Exercise2, ExComment) "
+                       "values (4, 'Pass A', 1, 2, 'Måndagar')")});
+        f.ChooseKind(QStringLiteral("WOR"));
+        TWorkoutPanel* workout = f.New()->Workout();
+        QCOMPARE(workout->Grid()->Cells(0, 1), QStringLiteral("Bröst1"));
+        QCOMPARE(workout->Grid()->Cells(0, 15), QStringLiteral("Situps"));
+        QCOMPARE(workout->Programs()->count(), 2);
+        workout->Programs()->setCurrentIndex(1);
+        QCOMPARE(workout->Grid()->Cells(0, 1), QStringLiteral("Bänkpress"));
+        QCOMPARE(workout->Grid()->Cells(0, 2), QStringLiteral("Knäböj"));
+        QCOMPARE(workout->Grid()->Cells(0, 3), QString());
+        QCOMPARE(workout->ProgramComment()->text(), QStringLiteral("Måndagar"));
+        workout->Grid()->SetCells(1, 1, QStringLiteral("3x10"));
+        workout->Grid()->SetCells(2, 1, QStringLiteral("60"));
+        workout->Grid()->SetCells(1, 2, QStringLiteral("5x5"));
+        workout->Grid()->SetCells(2, 2, QStringLiteral("100.5"));
+        workout->Grid()->SetCells(1, 3, QStringLiteral("2x2"));
+        Fixture::Type(workout->FreeControl(0, 0), QStringLiteral("Chins"));
+        Fixture::Type(workout->FreeControl(0, 1), QStringLiteral("3x8"));
+        Fixture::Type(workout->FreeControl(0, 2), QStringLiteral("12.5"));
+        Fixture::Type(workout->Comment(), QStringLiteral("Tungt"));
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        // a row without an exercise holds nothing
+        QCOMPARE(workout->Grid()->Cells(1, 3), QString());
+        const auto stored = f.Stored(f.NewestNr());
+        const auto& w = static_cast<TWorkout&>(*stored);
+        TQuery program(f.App()->Database());
+        program.SQL() << QStringLiteral("select ExProgId from WorkoutExercisePrograms where WoNr = %1")
+                             .arg(f.NewestNr());
+        program.Open();
+        QCOMPARE(program.Fields(0).toInt(), 4);
+        QCOMPARE(w.GetRows()[0].Reps, QStringLiteral("3x10"));
+        QCOMPARE(w.GetRows()[1].Reps, QStringLiteral("5x5"));
+        QCOMPARE(w.GetRows()[1].Weight, QStringLiteral("100.5"));
+        QCOMPARE(w.GetRows()[15].Name, QStringLiteral("Chins"));
+        QCOMPARE(w.GetRows()[15].Reps, QStringLiteral("3x8"));
+        QCOMPARE(w.GetRows()[15].Weight, QStringLiteral("12.5"));
+        QCOMPARE(w.GetKindComment(), QStringLiteral("Tungt"));
+
+        f.main->ShowPage(pgEdit);
+        TWorkoutPanel* edit = f.Edit()->Workout();
+        QCOMPARE(edit->Programs()->currentIndex(), 1);
+        QCOMPARE(edit->Grid()->Cells(0, 2), QStringLiteral("Knäböj"));
+        QCOMPARE(edit->Grid()->Cells(2, 2), QStringLiteral("100.5"));
+        f.main->ShowPage(pgNew);
+        workout->Programs()->setCurrentIndex(0);
+        QCOMPARE(workout->Grid()->Cells(0, 2), QStringLiteral("Bröst2"));
+        f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->trigger();
+        QCOMPARE(workout->Programs()->currentIndex(), 1);
+        QCOMPARE(workout->Grid()->Cells(1, 1), QStringLiteral("3x10"));
+    }
+
+    void keyboardAloneSavesAndEnterKeepsTheValue()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("TEN"));
+        TNumericalEdit* time = f.Num(QStringLiteral("numedtNewTTime"));
+        time->setFocus();
+        QTest::keyClicks(time, QStringLiteral("75"));
+        QTest::keyClick(time, Qt::Key_Return);
+        QCOMPARE(time->text(), QStringLiteral("75"));
+        // the edit being typed in counts without being left
+        QTest::keyClicks(time, QStringLiteral("0"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        QCOMPARE(static_cast<TTimeActivity&>(*f.Stored(f.NewestNr())).GetDuration(),
+                 QStringLiteral("750.00"));
+        // "Sparad" goes by itself without holding the window
+        QTRY_COMPARE(f.main->StatusText(), QString());
+    }
+
+    void aSessionFoundBySearchIsReadInFullWhenShown()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("RUN"));
+        Fixture::Type(f.New()->TdtTime(), QStringLiteral("30"));
+        Fixture::Type(f.New()->TdtDist(), QStringLiteral("6"));
+        Fixture::Type(f.New()->Laps()->CountEdit(), QStringLiteral("1"));
+        Fixture::Type(f.New()->Laps()->Edit(0, 0), QStringLiteral("3"));
+        f.Control<QPlainTextEdit>(QStringLiteral("moNewTDTComment"))->setPlainText(QStringLiteral("Lätt"));
+        f.Save();
+        const int nr = f.NewestNr();
+        QList<int> found;
+        f.App()->SearchActivities({f.App()->NameOfCode("RUN")}, TSearchParams{}, found);
+        QCOMPARE(found, QList<int>({nr}));
+        QCOMPARE(f.App()->GetActivity(nr)->GetState(), quint8(1));
+        f.main->ShowPage(pgEdit);
+        QVERIFY(f.App()->GetActivity(nr)->GetState() != 1);
+        QCOMPARE(f.Control<QPlainTextEdit>(QStringLiteral("moEditTDTComment"))->toPlainText(),
+                 QStringLiteral("Lätt"));
+        QCOMPARE(f.Edit()->Laps()->Edit(0, 0)->text(), QStringLiteral("3.00"));
+    }
+
+    // Seconds of 60 or more are no time: leaving the edit says so and goes back to it, and a save
+    // with such a time stores nothing.
+    void anImpossibleTimeIsRefused_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("edit");
+        QTest::newRow("session time") << "RUN"
+                                      << "numedtNewTDTTime";
+        QTest::newRow("lap time") << "RUN"
+                                  << "numedtNewLaps0_1";
+    }
+    void anImpossibleTimeIsRefused()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, edit);
+        Fixture f;
+        f.ChooseKind(code);
+        Fixture::Type(f.New()->Laps()->CountEdit(), QStringLiteral("1"));
+        Fixture::Type(f.New()->TdtDist(), QStringLiteral("10"));
+        TNumericalEdit* time = f.Num(edit);
+        Fixture::Type(time, QStringLiteral("45.70"));
+        QCOMPARE(f.messages, QStringList({QStringLiteral("Skriv tid som positivt decimaltal")}));
+        QCOMPARE(QApplication::focusWidget(), time);
+        f.messages.clear();
+        f.Save();
+        QVERIFY(!f.messages.isEmpty());
+        QCOMPARE(f.messages.filter(QStringLiteral("Skriv tid som positivt decimaltal")), f.messages);
+        QCOMPARE(f.Sessions(), 0);
+        QCOMPARE(f.App()->ResultCount(), 0);
     }
 };
 
