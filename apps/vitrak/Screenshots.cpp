@@ -2,6 +2,7 @@
 #include "About.h"
 #include "CDialog.h"
 #include "ChooseCourse.h"
+#include "ColumnPresets.h"
 #include "CompGrid.h"
 #include "Exercise.h"
 #include "DatePicker.h"
@@ -16,6 +17,7 @@
 #include "PulseSelect.h"
 #include "NumericalEdit.h"
 #include "SessionEntry.h"
+#include "SearchPage.h"
 #include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
@@ -187,6 +189,13 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     name->SetTexts(QStringLiteral("Kolumninställningsnamn"), QStringLiteral("&Kolumninställning"));
     name->SetNameText(QStringLiteral("Ny kolumninställning"), 30);
     shooter.ShootDialog(*name, QStringLiteral("genericname"));
+
+    main.ShowPage(pgSearch);
+    main.SearchPage()->ToggleAdvanced();
+    shooter.Shoot(main, QStringLiteral("main-sok-avancerad"));
+    main.SearchPage()->ToggleAdvanced();
+    main.ShowPage(before);
+    shooter.ShootDialog(*main.ColumnPresetsDialog(), QStringLiteral("columnpresets"));
 
     // The grid dialogs over a small grid of the result's kind, remembering nothing.
     TComplexGrid sample;

@@ -571,7 +571,8 @@ void TComplexGrid::Find(const QString& text, bool fromCursor, bool matchCase, bo
         DoFindNotSuccess();
         return;
     }
-    TGridRect area{FixedCols(), FixedRows(), ColCount() - 1, RowCount() - 1};
+    const int lastCol = std::max(ColCount() - 1 - m_findSkipsLastCols, FixedCols());
+    TGridRect area{FixedCols(), FixedRows(), lastCol, RowCount() - 1};
     if (inSelection) {
         const TGridRect sel = Selection();
         if (sel.Left == 0 && sel.Top == 0 && sel.Right == 0 && sel.Bottom == 0) {

@@ -121,6 +121,8 @@ public:
     TSorting& Sorting() { return *m_sorting; }
     virtual void Find(const QString& text, bool fromCursor, bool matchCase, bool up, bool inSelection);
     virtual void FindNext();
+    // The last n columns are left out of every find (a column of hidden keys).
+    void SetFindSkipsLastCols(int n) { m_findSkipsLastCols = std::max(n, 0); }
     // The position after which find-next continues.
     int LastFoundCol() const { return m_lastFoundCol; }
     int LastFoundRow() const { return m_lastFoundRow; }
@@ -199,4 +201,5 @@ private:
     int m_lastFoundCol = 0;
     int m_lastFoundRow = 0;
     bool m_findNextMode = false;
+    int m_findSkipsLastCols = 0;
 };

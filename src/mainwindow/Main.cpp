@@ -3,6 +3,7 @@
 #include "About.h"
 #include "CDialog.h"
 #include "CompGrid.h"
+#include "ComplexGridColumns.h"
 #include "ControlGuard.h"
 #include "DefReg.h"
 #include "Exercise.h"
@@ -15,6 +16,7 @@
 #include "SessionEntry.h"
 #include "EntryPage.h"
 #include "LapEntry.h"
+#include "SearchPage.h"
 #include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
@@ -27,6 +29,8 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDate>
+#include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -169,6 +173,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         m_hiddenGrid->SetFixedCols(0);
         m_hiddenGrid->SetFixedRows(1);
         m_hiddenGrid->hide();
+        buildResultGrid(m_pgctrlMain->widget(pgResult));
     }
     connect(m_pgctrlMain, &QTabWidget::currentChanged, this, [this] { pageChanged(); });
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, [this] { UpdateClipboardStates(); });
@@ -226,9 +231,11 @@ void TfrmMain::buildMenus()
         return m;
     };
     QMenu* archive = menu(QStringLiteral("mnuArchive"), QStringLiteral("&Arkiv"));
-    addCommand(archive, QStringLiteral("mnuiSearch"), QStringLiteral("&Sök"), QKeySequence(Qt::CTRL | Qt::Key_O));
+    addCommand(archive, QStringLiteral("mnuiSearch"), QStringLiteral("&Sök"), QKeySequence(Qt::CTRL | Qt::Key_O),
+               &TfrmMain::SearchClick);
     addCommand(archive, QStringLiteral("mnuiSave"), QStringLiteral("S&para"), QKeySequence(Qt::CTRL | Qt::Key_S));
-    addCommand(archive, QStringLiteral("mnuiRemove"), QStringLiteral("Tag &bort"), QKeySequence(Qt::CTRL | Qt::Key_Delete));
+    addCommand(archive, QStringLiteral("mnuiRemove"), QStringLiteral("Tag &bort"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
+               &TfrmMain::RemoveClick);
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."));
     archive->addSeparator();
@@ -295,10 +302,13 @@ void TfrmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this, item] { RunGuarded([this, item] { ShowClick(item); }); });
     }
     show->addSeparator();
-    addCommand(show, QStringLiteral("mnuiPrevAct"), QStringLiteral("&Föregående aktivitet"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_P));
-    addCommand(show, QStringLiteral("mnuiNextAct"), QStringLiteral("Näs&ta aktivitet"),
-               QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_N));
+    for (const bool next : {false, true}) {
+        QAction* item = addCommand(show, QString::fromLatin1(next ? "mnuiNextAct" : "mnuiPrevAct"),
+                                   next ? QStringLiteral("Näs&ta aktivitet") : QStringLiteral("&Föregående aktivitet"),
+                                   QKeySequence(Qt::CTRL | Qt::ALT | (next ? Qt::Key_N : Qt::Key_P)));
+        m_unbuilt.remove(item);
+        connect(item, &QAction::triggered, this, [this, next] { RunGuarded([this, next] { NextPrevActClick(next); }); });
+    }
     show->addSeparator();
     addCommand(show, QStringLiteral("mnuiRecord"), QStringLiteral("&Personbästa..."), QKeySequence(Qt::CTRL | Qt::Key_2));
     addCommand(show, QStringLiteral("mnuiSummary"), QStringLiteral("S&ummering..."), QKeySequence(Qt::CTRL | Qt::Key_3));
@@ -307,7 +317,7 @@ void TfrmMain::buildMenus()
     addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6));
     addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7));
     addCommand(show, QStringLiteral("mnuiColumnPresets"), QStringLiteral("&Kolumninställningar..."),
-               QKeySequence(Qt::CTRL | Qt::Key_8));
+               QKeySequence(Qt::CTRL | Qt::Key_8), &TfrmMain::ColumnPresetsClick);
     addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."), {},
                &TfrmMain::ExercisesClick);
     addCommand(show, QStringLiteral("mnuiReplay"), QStringLiteral("Uppsp&elning..."));
@@ -427,6 +437,7 @@ void TfrmMain::buildPages()
         page->setObjectName(QString::fromLatin1(pg.name));
         m_pgctrlMain->addTab(page, QString::fromUtf8(pg.caption));
     }
+    buildSearchPage(m_pgctrlMain->widget(pgSearch));
     QWidget* result = m_pgctrlMain->widget(pgResult);
     auto* layout = new QVBoxLayout(result);
     layout->setContentsMargins(2, 2, 2, 2);
@@ -603,8 +614,9 @@ void TfrmMain::stepProgress()
 
 void TfrmMain::clearResult()
 {
-    TOrvelUtilGrid::ClearGrid(m_cplxgrdMain);
-    TOrvelUtilGrid::ClearGrid(m_hiddenGrid);
+    // Shrinking first leaves one row to empty, however large the result was.
+    TOrvelUtilGrid::SetDataRowCount(m_cplxgrdMain, 0);
+    TOrvelUtilGrid::SetDataRowCount(m_hiddenGrid, 0);
     m_editShowsSession = false;
     GetVitrakApp()->ClearResult();
     m_lastSavedNr = -1;
@@ -629,11 +641,13 @@ void TfrmMain::Notified(const TObservation& o)
         clearResult();
         if (o.Code == ocNames) {
             m_entry->RefillKinds();
+            diaryOpenedKinds();
             UpdateCommandStates();
         }
         break;
     case ocPrograms:
         m_entry->RefillPrograms();
+        diaryOpenedPrograms();
         break;
     case ocSettings:
         if (GetVitrakApp()->SettingsChanges() & sfLapCalc)
@@ -649,6 +663,7 @@ void TfrmMain::Notified(const TObservation& o)
             if (m_entry->NewPage()->Course() == TOrvelUtilString::FloatToStrDec(course, 0))
                 m_entry->NewPage()->SetCourse(QString());
         }
+        m_searchPage->UpdateSearchCourses();
         UpdateCommandStates();
         break;
     case ocReopened:
@@ -736,7 +751,8 @@ void TfrmMain::ExercisesClick()
 {
     if (!m_frmExercise)
         m_frmExercise = new TfrmExercise(this);
-    RunModal(*m_frmExercise);
+    if (RunModal(*m_frmExercise) == QDialog::Accepted)
+        ExerciseNamesChanged();
 }
 
 void TfrmMain::PulseClick()
@@ -796,6 +812,7 @@ void TfrmMain::EditGridClick()
 
 void TfrmMain::RestoreLayout()
 {
+    restoreColumnWidths();
     TDefRegistry::LoadFormPlacement(RegKeys::MainWindowKey, this);
     struct Place {
         QToolBar* bar;
@@ -840,6 +857,7 @@ void TfrmMain::SaveLayout()
 {
     if (!m_layoutRestored)
         return;
+    saveColumnWidths();
     TDefRegistry::SaveFormPlacement(RegKeys::MainWindowKey, this);
     const int origin = menuWidget() ? menuWidget()->geometry().bottom() + 1 : 0;
     TDefRegistry reg(TRegistryRoot::HKEY_CURRENT_USER);
@@ -876,6 +894,19 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
     case QEvent::MouseButtonRelease:
         if (m_setUpOk)
             UpdateClipboardStates();
+        // A column resized with the mouse keeps its width.
+        if (e->type() == QEvent::MouseButtonRelease && m_cplxgrdMain &&
+            watched == m_cplxgrdMain->horizontalHeader()->viewport())
+            RunGuarded([] { GetVitrakApp()->GridActivityColumns().ReadWidths(); });
+        break;
+    case QEvent::KeyPress:
+        if (watched == m_cplxgrdMain) {
+            const auto* key = static_cast<QKeyEvent*>(e);
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+                RunGuarded([this] { openResultRow(); });
+                return true;
+            }
+        }
         break;
     default:
         break;
@@ -900,6 +931,7 @@ void TfrmMain::openDiary()
                 m_entry->RefillKinds();
                 m_entry->RefillPrograms();
             });
+            RunGuarded([this] { diaryOpenedLists(); });
             UpdateCommandStates();
             const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
             SetStatusText(TOrvelUtilString::CountText(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActivityRowTexts.h"
 #include "IntegerList.h"
 #include "Observer.h"
 
@@ -7,6 +8,7 @@
 #include <QMap>
 #include <QPointer>
 #include <QSet>
+#include <memory>
 
 class QAction;
 class QComboBox;
@@ -16,10 +18,13 @@ class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class TComplexGrid;
+class TComplexGridColumns;
 class TEntryPage;
+class TSearchPage;
 class TSessionEntry;
 class TfrmExercise;
 class TfrmPulse;
+class TfrmColumnPresets;
 class TfrmSplash;
 
 // The pages of the main window, in their order.
@@ -114,6 +119,41 @@ public:
     // The selected result row's session into "Ändra", or an empty "Ändra" when there is none.
     void LoadSelectedSession();
 
+    // ---- result list (MainResult.cpp)
+    struct TSessionRef {
+        QString Code; // the kind's code ("RUN")
+        int Nr = -1;  // -1: no session selected
+    };
+    // The session of the selected result row, read from the hidden "Id" column.
+    TSessionRef SelectedSession() const;
+    // The data row of the hidden grid that holds the session, or -1.
+    int FindRowOfSession(int sessionNr) const;
+    // After a session was saved: one already in the result has its rows rewritten in both grids;
+    // a new one becomes the last row of both and is selected.
+    void ResultSessionSaved(int sessionNr);
+    // Both grids filled from the session numbers, rows in that order.
+    void FillResult(const QList<int>& sessionNrs);
+    void RemoveClick();
+    void NextPrevActClick(bool next);
+    // Applies the preset at that position of the preset drop-down list.
+    void ColumnPresetChange(int index);
+    // Refills the preset drop-down list and applies the current preset.
+    void FillColumnPresets();
+    // The hidden grid's columns again, after the exercise-column names changed.
+    void RebuildHiddenColumns();
+    void ColumnPresetsClick();
+    // Exercise names or column assignments changed: the titles and the rows follow.
+    void ExerciseNamesChanged();
+    // The column-preset dialog, made on first use and kept.
+    TfrmColumnPresets* ColumnPresetsDialog();
+
+    // ---- search page (MainSearch.cpp)
+    TSearchPage* SearchPage() const { return m_searchPage; }
+    void SearchClick();
+    // The search itself, also when another window is active (the search at start).
+    void RunSearch();
+    void SearchAtStart();
+
 Q_SIGNALS:
     void DiaryOpened();
     // A session was saved from "Ny" (isNew) or "Ändra"; the result rows follow it.
@@ -146,6 +186,19 @@ private:
     void updateEntryCommands();
     TEntryPage* visibleEntryPage() const;
     int selectedSessionNr() const;
+    void buildResultGrid(QWidget* page);
+    void buildSearchPage(QWidget* page);
+    void openResultRow();
+    void selectionMoved();
+    void restoreColumnWidths();
+    void saveColumnWidths();
+    void beforeSorted(bool* cursor);
+    void afterSorted(bool* cursor);
+    QStringList visibleRow(const QStringList& all) const;
+    // The diary was opened: the page lists and the presets (MainSearch.cpp).
+    void diaryOpenedLists();
+    void diaryOpenedKinds();
+    void diaryOpenedPrograms();
 
     bool m_setUpOk = false;
     bool m_terminating = false;
@@ -178,4 +231,11 @@ private:
     TIntegerList m_listIds[5];
     TSessionEntry* m_entry = nullptr;
     int m_lastSavedNr = -1;
+
+    TSearchPage* m_searchPage = nullptr;
+    std::unique_ptr<TComplexGridColumns> m_mainColumns;
+    std::unique_ptr<TComplexGridColumns> m_hiddenColumns;
+    TActivityRowTexts m_rowTexts;
+    int m_sortSessionNr = -1;
+    TfrmColumnPresets* m_columnPresets = nullptr; // made on first use
 };

@@ -6,6 +6,7 @@
 #include "LapEntry.h"
 #include "LumoCustomEdit.h"
 #include "Main.h"
+#include "SearchPage.h"
 #include "SessionEntry.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -102,7 +103,7 @@ void TfrmMain::entryPageChanged()
 
 int TfrmMain::selectedSessionNr() const
 {
-    return m_lastSavedNr;
+    return SelectedSession().Nr;
 }
 
 void TfrmMain::LoadSelectedSession()
@@ -161,6 +162,9 @@ void TfrmMain::ClearClick()
         break;
     case pgEdit:
         m_entry->EditPage()->Clear();
+        break;
+    case pgSearch:
+        m_searchPage->Clear();
         break;
     default:
         break;

@@ -64,6 +64,15 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_courses->SetNames(m_names.get());
     m_courses->SetFactory(&TActivityFactory::GetFactory());
     m_courses->SetActivities(m_activities.get());
+    m_activityColumns = std::make_unique<TActivityColumns>();
+    m_columnSettings = std::make_unique<TColumnSettings>();
+    m_exerciseColumnSettings = std::make_unique<TExerciseColumnSettings>();
+    m_exerciseColumnSettings->SetExercises(m_exercises.get());
+    m_gridActivityColumns = std::make_unique<TGridActivityColumns>();
+    m_gridActivityColumns->SetColumns(m_activityColumns.get());
+    m_gridActivityColumns->SetExercises(m_exercises.get());
+    m_gridActivityColumns->SetExerciseSettings(m_exerciseColumnSettings.get());
+    m_gridActivityColumns->BuildColumns();
 }
 
 TVitrakApp::~TVitrakApp()
@@ -253,8 +262,31 @@ void TVitrakApp::OpenDiary()
     m_exercises->SetDatabase(m_database.get());
     m_programs->SetDatabase(m_database.get());
     m_pulses->SetDatabase(m_database.get());
+    m_columnSettings->SetDatabase(m_database.get());
+    m_exerciseColumnSettings->SetDatabase(m_database.get());
+    LoadColumnPresets();
+    if (m_columnSettings->Exists(m_columnSettingId))
+        m_columnSettings->SetCurrent(m_columnSettingId);
     ReloadExercises();
+    m_exerciseColumnSettings->Load();
+    m_gridActivityColumns->ApplyExerciseNames();
     m_pulses->Load();
+}
+
+void TVitrakApp::EnsureDefaultPreset()
+{
+    if (m_columnSettings->LiveCount() > 0)
+        return;
+    TColumnIdSet columns;
+    for (int id : {ciDate, ciActivity, ciPlace, ciWeight, ciComment, ciId})
+        columns.set(size_t(id));
+    m_columnSettings->Add(m_columnSettings->NextId(), QStringLiteral("< Grundinställning >"), columns);
+}
+
+void TVitrakApp::LoadColumnPresets()
+{
+    m_columnSettings->Load();
+    EnsureDefaultPreset();
 }
 
 void TVitrakApp::ReloadExercises()

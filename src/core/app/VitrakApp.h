@@ -1,9 +1,13 @@
 #pragma once
 
 #include "Activities.h"
+#include "ActivityColumns.h"
+#include "ColumnSettings.h"
 #include "Courses.h"
 #include "DefReg.h"
+#include "ExerciseColumnSettings.h"
 #include "Exercises.h"
+#include "GridActivityColumns.h"
 #include "Pulses.h"
 #include "Database.h"
 #include "Observer.h"
@@ -137,8 +141,17 @@ public:
     bool PulseIsActive(qint32 id) const { return m_pulses->IsActive(id); }
     void GetActivePulseIds(TIntegerList& ids) const { m_pulses->GetActiveIds(ids); }
 
+    // Column catalogue and presets of the result list.
+    TActivityColumns& ActivityColumns() { return *m_activityColumns; }
+    TColumnSettings& ColumnSettings() { return *m_columnSettings; }
+    TExerciseColumnSettings& ExerciseColumnSettings() { return *m_exerciseColumnSettings; }
+    TGridActivityColumns& GridActivityColumns() { return *m_gridActivityColumns; }
     const TExercises& Exercises() const { return *m_exercises; }
     const TExercisePrograms& ExercisePrograms() const { return *m_programs; }
+    // A diary without a live preset gets "< Grundinställning >".
+    void EnsureDefaultPreset();
+    // Loads the presets again (dropping unsaved edits) and makes sure one exists.
+    void LoadColumnPresets();
 
     // Courses. Saving, removing and choosing the current course tell the windows that show courses.
     int NewCourse() { return m_courses->NewCourse(); }
@@ -208,6 +221,10 @@ private:
     std::unique_ptr<TActivityNames> m_names;
     std::unique_ptr<TActivities> m_activities;
     std::unique_ptr<TCourses> m_courses;
+    std::unique_ptr<TActivityColumns> m_activityColumns;
+    std::unique_ptr<TColumnSettings> m_columnSettings;
+    std::unique_ptr<TExerciseColumnSettings> m_exerciseColumnSettings;
+    std::unique_ptr<TGridActivityColumns> m_gridActivityColumns;
     QList<QStringList> m_placeLists; // one per kind, in kind-list order
 };
 

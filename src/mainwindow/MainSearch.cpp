@@ -1,0 +1,130 @@
+// The page "Sök": the search command, the search at start and the page's lists.
+
+#include "CompGrid.h"
+#include "ControlGuard.h"
+#include "DatePicker.h"
+#include "Main.h"
+#include "OrvelUtilGrid.h"
+#include "SearchPage.h"
+#include "VitrakApp.h"
+#include "VitrakForms.h"
+
+#include <QDate>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+void TfrmMain::buildSearchPage(QWidget* page)
+{
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_searchPage = new TSearchPage(page);
+    layout->addWidget(m_searchPage);
+}
+
+void TfrmMain::diaryOpenedKinds()
+{
+    TVitrakApp* app = GetVitrakApp();
+    QStringList names;
+    app->GetActivityNames(&names);
+    m_searchPage->FillKinds(names);
+    m_searchPage->SetKindTabCaptions(app->NameOfCode(QStringLiteral("WOR")),
+                                     app->NameOfCode(QStringLiteral("GOL")));
+}
+
+void TfrmMain::diaryOpenedPrograms()
+{
+    TIntegerList programIds;
+    QStringList programs;
+    GetVitrakApp()->ExercisePrograms().GetActive(programIds, programs);
+    m_searchPage->FillPrograms(programIds, programs);
+}
+
+void TfrmMain::diaryOpenedLists()
+{
+    TVitrakApp* app = GetVitrakApp();
+    diaryOpenedKinds();
+    diaryOpenedPrograms();
+    FillColumnPresets();
+    m_searchPage->UpdateSearchCourses();
+    RebuildHiddenColumns();
+    ShowPage(pgNew);
+    if (app->GetSettings().SearchAtStart)
+        SearchAtStart();
+}
+
+void TfrmMain::SearchClick()
+{
+    if (isActiveWindow())
+        RunSearch();
+}
+
+void TfrmMain::RunSearch()
+{
+    TVitrakApp* app = GetVitrakApp();
+    const auto finish = [this] {
+        m_pgsbrMain->setValue(0);
+        UpdateCommandStates();
+    };
+    TBusyScope busy(QStringLiteral("Vitrak"));
+    try {
+        QList<int> found;
+        try {
+            SetStatusText(QStringLiteral("Söker..."));
+            statusBar()->repaint();
+            const QStringList kinds = m_searchPage->CheckedKinds();
+            m_pgsbrMain->setValue(0);
+            // The notification of each kind steps the bar by one; its range makes that a share.
+            m_pgsbrMain->setMaximum(int(kinds.size()) + 1);
+            clearResult();
+            const TSearchParams criteria = m_searchPage->Params();
+            app->SearchActivities(kinds, criteria, found);
+            FillResult(found);
+            m_cplxgrdMain->SetColSortKind(0, skDate);
+            m_cplxgrdMain->ResetSortDirections();
+            m_pgsbrMain->setValue(m_pgsbrMain->maximum());
+        } catch (...) {
+            SetStatusText(QString());
+            m_pgsbrMain->setMaximum(100);
+            m_pgsbrMain->setValue(95);
+            statusBar()->repaint();
+            throw;
+        }
+        SetStatusText(QString());
+        m_pgsbrMain->setMaximum(100);
+        m_pgsbrMain->setValue(95);
+        statusBar()->repaint();
+
+        TSortSpec spec;
+        spec.Col1 = app->GetSettings().SearchSort == 1 ? 1 : 0;
+        spec.Kind1 = spec.Col1 == 1 ? skText : skDate;
+        if (m_cplxgrdMain->ColCount() > 1)
+            m_cplxgrdMain->Sort(spec);
+        m_pgsbrMain->setValue(100);
+        statusBar()->repaint();
+        ShowPage(pgResult);
+        m_cplxgrdMain->setFocus();
+        TOrvelUtilGrid::GotoDataRow(m_cplxgrdMain, int(found.size()));
+        TOrvelUtilGrid::GotoDataRow(m_hiddenGrid, int(found.size()));
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TfrmMain::SearchAtStart()
+{
+    const QDate start =
+        QDate::fromString(QString::number(QDate::currentDate().year()) + QStringLiteral("-01-01"),
+                          QStringLiteral("yyyy-MM-dd"));
+    if (!start.isValid())
+        return;
+    ShowPage(pgSearch);
+    m_searchPage->wwdtpSearchDate1->SetDateValue(start);
+    repaint();
+    RunGuarded([this] { RunSearch(); });
+    m_searchPage->wwdtpSearchDate1->Clear();
+    ShowPage(pgNew);
+    UpdateCommandStates();
+}
