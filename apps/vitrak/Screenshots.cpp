@@ -4,6 +4,8 @@
 #include "ChooseCourse.h"
 #include "ColumnPresets.h"
 #include "CompGrid.h"
+#include "Course.h"
+#include "CurrentCourse.h"
 #include "Exercise.h"
 #include "DatePicker.h"
 #include "EntryPage.h"
@@ -24,8 +26,10 @@
 #include "VitrakForms.h"
 #include "WorkoutPanel.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDate>
 #include <QDir>
 #include <QLineEdit>
 #include <QMenu>
@@ -94,7 +98,36 @@ void RenderModelWindows(TShooter& shooter)
 // The course windows over the diary's courses of its first time-and-distance kind.
 void RenderCourseWindows(TShooter& shooter, TfrmMain& main)
 {
-    Q_UNUSED(main)
+    main.ShowCourseClick();
+    if (TfrmCourse* course = main.CourseWindow()) {
+        shooter.Shoot(*course, QStringLiteral("course-sok"));
+        course->SearchClick();
+        course->UpdateMenus();
+        // The most used course, as the person would pick it to look at.
+        TVitrakApp* app = GetVitrakApp();
+        int best = 1, most = -1;
+        for (int row = 1; row < course->cplxgrdCourse->RowCount(); ++row) {
+            const int used = app->CourseUsageCount(course->cplxgrdCourse->Cells(TfrmCourse::NumberCol, row).toInt());
+            if (used > most) {
+                most = used;
+                best = row;
+            }
+        }
+        course->cplxgrdCourse->SetRow(best);
+        shooter.Shoot(*course, QStringLiteral("course-sokresultat"));
+        const QString number = course->cplxgrdCourse->Cells(TfrmCourse::NumberCol, best);
+        course->ShowPage(TfrmCourse::cpEdit);
+        shooter.Shoot(*course, QStringLiteral("course-andra"));
+        course->ShowPage(TfrmCourse::cpNew);
+        shooter.Shoot(*course, QStringLiteral("course-ny"));
+        course->hide();
+        if (!main.Command(QStringLiteral("mnuiCurrentCourse"))->isChecked())
+            main.Command(QStringLiteral("mnuiCurrentCourse"))->trigger();
+        if (TfrmCurrentCourse* current = main.CurrentCourseWindow()) {
+            current->ShowCourse(number, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+            shooter.Shoot(*current, QStringLiteral("currentcourse"));
+        }
+    }
     QStringList kinds;
     GetVitrakApp()->GetTimeDistanceKinds(kinds);
     TfrmChooseCourse* choose = TfrmChooseCourse::Shared();

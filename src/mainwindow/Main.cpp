@@ -340,9 +340,11 @@ void TfrmMain::buildMenus()
 
     QMenu* courses = menu(QStringLiteral("mnuCourses"), QStringLiteral("&Banbeskrivningar"));
     addCommand(courses, QStringLiteral("mnuiShowCourse"), QStringLiteral("&Banbeskrivningar..."),
-               QKeySequence(Qt::CTRL | Qt::Key_4));
+               QKeySequence(Qt::CTRL | Qt::Key_4), &TfrmMain::ShowCourseClick);
     courses->addSeparator();
-    addCommand(courses, QStringLiteral("mnuiCurrentCourse"), QStringLiteral("Ak&tuell banbeskrivning..."))->setCheckable(true);
+    addCommand(courses, QStringLiteral("mnuiCurrentCourse"), QStringLiteral("Ak&tuell banbeskrivning..."), {},
+               &TfrmMain::CurrentCourseClick)
+        ->setCheckable(true);
     addCommand(courses, QStringLiteral("mnuiChooseCourse"), QStringLiteral("&Välj banbeskrivning..."),
                QKeySequence(Qt::CTRL | Qt::Key_9));
     addCommand(courses, QStringLiteral("mnuiDetachCourse"), QStringLiteral("&Frikoppla banbeskrivning"));
@@ -665,6 +667,7 @@ void TfrmMain::Notified(const TObservation& o)
         }
         m_searchPage->UpdateSearchCourses();
         UpdateCommandStates();
+        RefreshCurrentCourse();
         break;
     case ocReopened:
         UpdateCommandStates();
@@ -688,6 +691,8 @@ void TfrmMain::pageChanged()
     RunGuarded([this] {
         SetStatusText(QString());
         entryPageChanged();
+        if (CurrentPage() != pgEdit)
+            RefreshCurrentCourse();
         UpdateCommandStates();
     });
 }
@@ -850,6 +855,7 @@ void TfrmMain::RestoreLayout()
         addToolBar(Qt::TopToolBarArea, places[i].bar);
         places[i].bar->setVisible(places[i].visible);
     }
+    restoreCurrentCourse();
     m_layoutRestored = true;
 }
 
@@ -859,6 +865,7 @@ void TfrmMain::SaveLayout()
         return;
     saveColumnWidths();
     TDefRegistry::SaveFormPlacement(RegKeys::MainWindowKey, this);
+    saveCurrentCourse();
     const int origin = menuWidget() ? menuWidget()->geometry().bottom() + 1 : 0;
     TDefRegistry reg(TRegistryRoot::HKEY_CURRENT_USER);
     for (int i = 0; i < 4; ++i) {

@@ -22,6 +22,8 @@ class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
 class TSessionEntry;
+class TfrmCourse;
+class TfrmCurrentCourse;
 class TfrmExercise;
 class TfrmPulse;
 class TfrmColumnPresets;
@@ -99,6 +101,12 @@ public:
     void AboutClick();
     void ExercisesClick();
     void PulseClick();
+    void ShowCourseClick();
+    void CurrentCourseClick();
+    // The current-course window follows the visible page's course and date.
+    void RefreshCurrentCourse();
+    TfrmCourse* CourseWindow() const;
+    TfrmCurrentCourse* CurrentCourseWindow() const;
     void EditClick(int tag);
     void EditGridClick();
     // The notification handler of the application object's observations.
@@ -180,6 +188,9 @@ private:
     void terminate(int code);
     // Runs a handler so that no exception leaves the event that called it.
     void guarded(void (TfrmMain::*handler)());
+    TfrmCurrentCourse* currentCourseWindow();
+    void restoreCurrentCourse();
+    void saveCurrentCourse();
     void stepProgress();
     void buildEntryPages();
     void entryPageChanged();
@@ -222,6 +233,8 @@ private:
     // Secondary windows, made on first use and kept for the run.
     QPointer<TfrmExercise> m_frmExercise;
     QPointer<TfrmPulse> m_frmPulse;
+    QPointer<TfrmCourse> m_frmCourse;
+    QPointer<TfrmCurrentCourse> m_frmCurrentCourse;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

@@ -50,9 +50,11 @@ public:
         return nr;
     }
 
-    // A stored time-and-distance session, bound to course when it is not empty.
+    // A stored time-and-distance session, bound to course when it is not empty, with lap times for
+    // the course's markers.
     int AddSession(const QString& kind, const QString& date, const QString& duration, const QString& distance,
-                   const QString& course = QString(), const QString& place = QStringLiteral("Hemma"))
+                   const QString& course = QString(), const QStringList& lapTimes = {},
+                   const QString& place = QStringLiteral("Hemma"))
     {
         const int nr = app->NewActivity(kind);
         auto* session = dynamic_cast<TTimeDistanceActivity*>(app->GetActivity(nr));
@@ -60,6 +62,11 @@ public:
         session->SetDuration(duration);
         session->SetDistance(distance);
         session->SetCourseNr(course);
+        if (!lapTimes.isEmpty()) {
+            // The course gives the lap distances.
+            const QStringList distances(lapTimes.size(), QString());
+            session->SetLaps(&lapTimes, &distances);
+        }
         app->SaveActivity(nr);
         return nr;
     }
