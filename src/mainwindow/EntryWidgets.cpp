@@ -3,6 +3,7 @@
 #include "Exception.h"
 #include "NumericalEdit.h"
 
+#include <QBoxLayout>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -65,6 +66,16 @@ QPlainTextEdit* Memo(QWidget* parent, const QString& name, int maxLength)
     memo->setObjectName(name);
     memo->setTabChangesFocus(true);
     LimitMemo(memo, maxLength);
+    return memo;
+}
+
+QPlainTextEdit* AddKindComment(QBoxLayout* layout, QWidget* parent, const QString& name)
+{
+    QPlainTextEdit* memo = Memo(parent, name, 250);
+    auto* label = new QLabel(QStringLiteral("Ko&mmentar"), parent);
+    label->setBuddy(memo);
+    layout->addWidget(label);
+    layout->addWidget(memo, 1);
     return memo;
 }
 

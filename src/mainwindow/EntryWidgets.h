@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class QBoxLayout;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -24,6 +25,8 @@ TNumericalEdit* NumEdit(QWidget* parent, const QString& name, const QString& min
 QLineEdit* TextEdit(QWidget* parent, const QString& name, int maxLength);
 // A memo of at most maxLength characters; Tab moves on instead of typing a tab.
 QPlainTextEdit* Memo(QWidget* parent, const QString& name, int maxLength);
+// A kind panel's comment: the caption "Ko&mmentar" and the memo under it, taking the room left.
+QPlainTextEdit* AddKindComment(QBoxLayout* layout, QWidget* parent, const QString& name);
 // Caption in column col, the control right of it, on row row of layout.
 QLabel* AddRow(QGridLayout* layout, int row, int col, const QString& caption, QWidget* control);
 

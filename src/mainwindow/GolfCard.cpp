@@ -121,11 +121,7 @@ TGolfCard::TGolfCard(const QString& page, QWidget* panel) : QObject(panel)
     fields->setColumnStretch(6, 1);
     layout->addLayout(fields);
 
-    m_comment = Memo(panel, QStringLiteral("mo") + page + QStringLiteral("GolfComment"), 250);
-    auto* commentLabel = new QLabel(QStringLiteral("Ko&mmentar"), panel);
-    commentLabel->setBuddy(m_comment);
-    layout->addWidget(commentLabel);
-    layout->addWidget(m_comment, 1);
+    m_comment = AddKindComment(layout, panel, QStringLiteral("mo") + page + QStringLiteral("GolfComment"));
 
     for (TNumericalEdit* edit : {m_par, m_cr, m_prevHcp, m_slope})
         connect(edit, &TNumericalEdit::Exited, this, [this] { CalculateAllowedStrokes(); });

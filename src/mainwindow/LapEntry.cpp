@@ -72,6 +72,8 @@ TLapEntry::TLapEntry(const QString& page, QWidget* panel) : QObject(panel)
     m_scroll->setObjectName(QStringLiteral("scrbx") + page + QStringLiteral("Laps"));
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // The scroll box only carries the lap edits; Tab goes straight to them.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFixedHeight(InputHeight + ResultHeight +
                              m_scroll->horizontalScrollBar()->sizeHint().height());
     auto* content = new QWidget();

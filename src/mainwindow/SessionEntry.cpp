@@ -30,9 +30,11 @@ constexpr quint8 FoundState = 1;
 TSessionEntry::TSessionEntry(TEntryPage* newPage, TEntryPage* editPage, QObject* parent)
     : QObject(parent), m_new(newPage), m_edit(editPage)
 {
+    // The shared dialogs belong to the form services for the whole run; made a child of the
+    // window they would be freed twice, so they are shown without a parent.
     m_courseChooser = [this](const QString& kindName, const QString& place, const QString& distance,
                              TChosenCourse& chosen) {
-        return TfrmChooseCourse::Choose(kindName, place, distance, chosen, m_new->window());
+        return TfrmChooseCourse::Choose(kindName, place, distance, chosen);
     };
     m_zoneChooser = [this](TIntegerList& ids, TIntegerList& values) {
         QList<int> idList, valueList;
@@ -40,7 +42,7 @@ TSessionEntry::TSessionEntry(TEntryPage* newPage, TEntryPage* editPage, QObject*
             idList << ids.Items(i);
             valueList << values.Items(i);
         }
-        if (!TfrmPulseSelect::Select(idList, valueList, m_new->window()))
+        if (!TfrmPulseSelect::Select(idList, valueList))
             return false;
         ids.Clear();
         values.Clear();

@@ -122,11 +122,7 @@ TWorkoutPanel::TWorkoutPanel(const QString& page, QWidget* panel) : QObject(pane
     auto* right = new QVBoxLayout();
     right->addWidget(freeLabel);
     right->addWidget(m_free);
-    m_comment = Memo(panel, QStringLiteral("mo") + page + QStringLiteral("WorkComment"), 250);
-    auto* commentLabel = new QLabel(QStringLiteral("Ko&mmentar"), panel);
-    commentLabel->setBuddy(m_comment);
-    right->addWidget(commentLabel);
-    right->addWidget(m_comment, 1);
+    m_comment = AddKindComment(right, panel, QStringLiteral("mo") + page + QStringLiteral("WorkComment"));
     layout->addLayout(right, 2, 1, 2, 1);
     layout->setColumnStretch(1, 1);
     layout->setRowStretch(3, 1);

@@ -1,4 +1,5 @@
 #include "CDialog.h"
+#include "ChooseCourse.h"
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
@@ -9,6 +10,7 @@
 #include "LapEntry.h"
 #include "Main.h"
 #include "NumericalEdit.h"
+#include "PulseSelect.h"
 #include "RegistryKeys.h"
 #include "RepsEdit.h"
 #include "SessionEntry.h"
@@ -16,6 +18,7 @@
 #include "TestQueries.h"
 #include "TestSettings.h"
 #include "VitrakApp.h"
+#include "VitrakForms.h"
 #include "WorkoutPanel.h"
 
 #include <QAction>
@@ -89,6 +92,8 @@ public:
         main.reset();
         SetModalRunner({});
         DestroyVitrakApp();
+        // The shared dialogs go while the application object still exists.
+        DestroyVitrakForms();
     }
 
     TVitrakApp* App() const { return GetVitrakApp(); }
@@ -777,6 +782,80 @@ private Q_SLOTS:
         QCOMPARE(f.messages.filter(QStringLiteral("Skriv tid som positivt decimaltal")), f.messages);
         QCOMPARE(f.Sessions(), 0);
         QCOMPARE(f.App()->ResultCount(), 0);
+    }
+
+    // The menu item and the "..." button reach the program's own course chooser and zone picker.
+    void theCourseChooserAndTheZonePickerAnswerThePage()
+    {
+        Fixture f({QStringLiteral("insert into Pulse values (3, 150, 170)"),
+                   QStringLiteral("insert into CourseDescription values (9, 'RUN', 'Ängen', 8, 1)"),
+                   QStringLiteral("insert into CourseDescriptionLaps values (9, 1, 4)")});
+        SetModalRunner([](QDialog& d) {
+            if (auto* course = qobject_cast<TfrmChooseCourse*>(&d)) {
+                course->Prepare();
+                course->OkClick();
+                return int(QDialog::Accepted);
+            }
+            if (auto* zones = qobject_cast<TfrmPulseSelect*>(&d)) {
+                zones->Prepare();
+                zones->cmbbxPulse[0]->setCurrentIndex(1);
+                zones->numedtPulse[0]->SetValue(QStringLiteral("100"));
+                zones->OkClick();
+                return int(QDialog::Accepted);
+            }
+            return int(QDialog::Rejected);
+        });
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        f.main->Command(QStringLiteral("mnuiChooseCourse"))->trigger();
+        QCOMPARE(page->Course(), QStringLiteral("9"));
+        QCOMPARE(page->PlaceText(), QStringLiteral("Ängen"));
+        QCOMPARE(page->Laps()->Count(), 1);
+        QCOMPARE(page->Laps()->Edit(0, 0)->text(), QStringLiteral("4.00"));
+        QTest::mouseClick(page->ZoneButton(), Qt::LeftButton);
+        QCOMPARE(page->ZoneGrid()->Cells(1, 0), QStringLiteral("100 (%)"));
+        QCOMPARE(page->ZoneGrid()->Cells(0, 0), f.App()->PulseZoneName(3) + QStringLiteral(" (puls)"));
+    }
+
+    void aRemovedProgramLeavesNyWithoutAProgram()
+    {
+        Fixture f({QStringLiteral("insert into Exercises values (1, 'Bänkpress')"),
+                   QStringLiteral("insert into ExercisePrograms (ExProgId, ExProgName, Exercise1, ExComment) "
+                                  "values (4, 'Pass A', 1, ' ')"),
+                   QStringLiteral("insert into ExercisePrograms (ExProgId, ExProgName, Exercise1, ExComment) "
+                                  "values (5, 'Pass B', 1, ' ')")});
+        f.ChooseKind(QStringLiteral("WOR"));
+        TWorkoutPanel* workout = f.New()->Workout();
+        workout->Programs()->setCurrentIndex(2);
+        QCOMPARE(workout->ProgramIdText(), QStringLiteral("5"));
+        f.App()->DeleteExerciseProgram(4);
+        f.App()->SaveExercisePrograms();
+        // the other program's removal keeps the choice
+        QCOMPARE(workout->ProgramIdText(), QStringLiteral("5"));
+        QCOMPARE(workout->Programs()->count(), 2);
+        f.App()->DeleteExerciseProgram(5);
+        f.App()->SaveExercisePrograms();
+        QCOMPARE(workout->Programs()->currentIndex(), 0);
+        QCOMPARE(workout->Grid()->Cells(0, 1), QStringLiteral("Bröst1"));
+    }
+
+    // Typing a run goes field by field with Tab alone.
+    void tabMovesThroughTheTimeAndDistancePanelInTypingOrder()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        Fixture::Type(page->Laps()->CountEdit(), QStringLiteral("2"));
+        page->TdtTime()->setFocus();
+        QStringList order;
+        for (int i = 0; i < 7; ++i) {
+            order << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(order,
+                 QStringList({"numedtNewTDTTime", "numedtNewTDTDist", "numedtNewLaps", "numedtNewLaps0_0",
+                              "numedtNewLaps0_1", "numedtNewLaps1_0", "numedtNewLaps1_1"}));
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("btnNewTDTPulse"));
     }
 };
 
