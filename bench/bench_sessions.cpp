@@ -13,6 +13,7 @@
 #include "DiaryGenerator.h"
 #include "Pulses.h"
 #include "SearchParams.h"
+#include "SessionFloor.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -54,67 +55,6 @@ long RssKb()
         if (line.startsWith("VmRSS:"))
             return line.mid(6).trimmed().split(' ').first().toLong();
     return 0;
-}
-
-// Reads every value of every row of the statement; the count of rows.
-qint64 Drain(TDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db.Handle());
-    q.setForwardOnly(true);
-    if (!q.exec(sql))
-        throw Exception(QStringLiteral("floor query failed: ") + sql);
-    const int columns = q.record().count();
-    qint64 rows = 0;
-    while (q.next()) {
-        for (int i = 0; i < columns; ++i)
-            q.value(i);
-        ++rows;
-    }
-    return rows;
-}
-
-const QString CommonColumns = QStringLiteral(
-    "ts.SessionNr, SessionDate, SessionActivity, SessionPlace, SessionWeight, SessionRestPulse, SessionAvgPulse, "
-    "SessionMaxPulse, SessionCalorie, SessionWeather, SessionTemperature, SessionWindDir, SessionWind, "
-    "SessionSleepQuality, SessionSleepDuration, SessionComment");
-
-// The column of a kind table that holds the session number.
-QString KeyOfTable(const QString& table)
-{
-    if (table == QLatin1String("Golf"))
-        return QStringLiteral("GolfNr");
-    if (table == QLatin1String("Workout"))
-        return QStringLiteral("WoNr");
-    if (table == QLatin1String("Other"))
-        return QStringLiteral("OtherNr");
-    return QStringLiteral("Nr");
-}
-
-// The floor of one kind: its session rows and, for kinds with laps, the laps of its sessions.
-qint64 FloorOfKind(TDatabase& db, const QString& code, const QString& table, bool laps, const QString& extraWhere)
-{
-    qint64 rows = 0;
-    const QString key = KeyOfTable(table);
-    if (table.isEmpty())
-        rows += Drain(db, QStringLiteral("select %1 from TrainingSession ts where SessionActivity = '%2' %3 "
-                                         "order by SessionDate, ts.SessionNr")
-                              .arg(CommonColumns, code, extraWhere));
-    else
-        rows += Drain(db, QStringLiteral("select %1, k.* from TrainingSession ts, %2 k where ts.SessionNr = k.%4 %3 "
-                                         "order by SessionDate, ts.SessionNr")
-                              .arg(CommonColumns, table, extraWhere, key));
-    if (laps)
-        rows += Drain(db, QStringLiteral("select l.SessionNr, l.LapDistance, l.LapTime from TrainingSessionLaps l, "
-                                         "TrainingSession ts, %1 k where l.SessionNr = k.Nr and ts.SessionNr = k.Nr %2 "
-                                         "order by l.SessionNr, l.LapNr")
-                              .arg(table, extraWhere));
-    return rows;
-}
-
-bool HasLaps(const QString& code)
-{
-    static const QStringList codes = {"RUN", "BIK", "SKI", "SWI", "INL"};
-    return codes.contains(code);
 }
 
 void RunSize(const QString& folder, int n)
@@ -279,19 +219,5 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     QTemporaryDir temp;
-    const QString folder = args.size() > 1 ? args[1] : temp.path();
-    QDir().mkpath(folder);
-    QList<int> sizes;
-    for (int i = 2; i < args.size(); ++i)
-        sizes << args[i].toInt();
-    if (sizes.isEmpty())
-        sizes = {10000, 100000};
-    try {
-        for (int n : sizes)
-            RunSize(folder, n);
-    } catch (const Exception& e) {
-        out << "failed: " << e.Message() << "\n";
-        return 1;
-    }
-    return 0;
+    return RunSizes(args, temp.path(), out, RunSize);
 }

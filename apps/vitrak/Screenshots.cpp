@@ -223,6 +223,23 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     name->SetNameText(QStringLiteral("Ny kolumninställning"), 30);
     shooter.ShootDialog(*name, QStringLiteral("genericname"));
 
+    // The result of every kind over all years, in the default preset and in a preset for runs
+    // that is never stored.
+    main.SearchPage()->Clear();
+    main.RunSearch();
+    shooter.Shoot(main, QStringLiteral("main-sokresultat-alla"));
+    TColumnSettings& presets = GetVitrakApp()->ColumnSettings();
+    TColumnIdSet runs;
+    for (int id : std::initializer_list<int>{ciDate, ciActivity, ciPlace, ciDistance, ciDuration, ciKmTime, ciSpeed,
+                                             ciLapTime1, ciLapTime1 + 1, ciKmLapTime1, ciTemp, ciAveragePulse,
+                                             ciComment, ciId})
+        runs.set(size_t(id));
+    const int runsId = presets.NextId();
+    presets.Add(runsId, QStringLiteral("Löpning"), runs);
+    GetVitrakApp()->SetColumnSettingId(runsId);
+    main.FillColumnPresets();
+    shooter.Shoot(main, QStringLiteral("main-sokresultat-lopning"));
+
     main.ShowPage(pgSearch);
     main.SearchPage()->ToggleAdvanced();
     shooter.Shoot(main, QStringLiteral("main-sok-avancerad"));

@@ -273,6 +273,10 @@ void TfrmColumnPresets::PresetChange(int index)
         return;
     storeBoxes();
     m_presets->SetCurrent(m_presetIds.Items(index));
+    {
+        const QSignalBlocker block(cmbbxColumnSetting);
+        cmbbxColumnSetting->setCurrentIndex(index);
+    }
     showPreset();
 }
 

@@ -16,7 +16,6 @@
 #include "VitrakForms.h"
 
 #include <QComboBox>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStatusBar>
@@ -66,8 +65,9 @@ void TfrmMain::buildResultGrid(QWidget* page)
                     m_cplxgrdMain->SetColWidths(col, 1);
             });
     // A saved session joins the result or has its rows rewritten.
-    connect(this, &TfrmMain::SessionSaved, this,
-            [this](int sessionNr, bool) { RunGuarded([this, sessionNr] { ResultSessionSaved(sessionNr); }); });
+    connect(this, &TfrmMain::SessionSaved, this, [this](int sessionNr, bool) {
+        RunGuarded([this, sessionNr] { ResultSessionSaved(sessionNr); });
+    });
     connect(m_cmbbxColumnPreset, &QComboBox::activated, this,
             [this](int index) { RunGuarded([this, index] { ColumnPresetChange(index); }); });
 }
@@ -77,10 +77,11 @@ void TfrmMain::buildResultGrid(QWidget* page)
 QStringList TfrmMain::visibleRow(const QStringList& all) const
 {
     const QList<int>& ids = GetVitrakApp()->GridActivityColumns().GridColumnIds();
-    QStringList row(ids.size());
+    QStringList row;
+    row.reserve(ids.size());
     // The texts are shared with the hidden grid's row, not copied.
-    for (int col = 0; col < ids.size(); ++col)
-        row[col] = all.value(ids[col]);
+    for (const int id : ids)
+        row.append(id < all.size() ? all.at(id) : QString());
     return row;
 }
 
@@ -284,28 +285,36 @@ void TfrmMain::ColumnPresetChange(int index)
     app->ColumnSettings().Get(id, name, columns);
 
     // The sessions in their present order, by the session number column.
-    QStringList order;
+    std::vector<int> order;
+    order.reserve(size_t(m_cplxgrdMain->RowCount()));
     const int idCol = int(app->GridActivityColumns().GridColumnIds().indexOf(ciId));
     const int col = idCol >= 0 ? idCol : m_cplxgrdMain->ColCount() - 1;
-    for (int row = 1; row < m_cplxgrdMain->RowCount(); ++row)
-        order << m_cplxgrdMain->Cells(col, row);
+    int highest = 0;
+    for (int row = 1; row < m_cplxgrdMain->RowCount(); ++row) {
+        order.push_back(sessionNrOf(m_cplxgrdMain->Cells(col, row)));
+        highest = std::max(highest, order.back());
+    }
 
     const int selected = m_cplxgrdMain->Row();
     m_cplxgrdMain->BeginUpdate();
+    // Columns change on an empty grid: every row would otherwise be resized twice.
+    TOrvelUtilGrid::SetDataRowCount(m_cplxgrdMain, 0);
     app->GridActivityColumns().ApplyPreset(columns);
+    TOrvelUtilGrid::SetDataRowCount(m_cplxgrdMain, int(order.size()));
     m_cplxgrdMain->SetColWidths(m_cplxgrdMain->ColCount() - 1, 1);
 
-    // Every row is taken again from the hidden grid, which holds all columns of each session.
-    QHash<QString, int> rowOfNr;
-    rowOfNr.reserve(m_hiddenGrid->RowCount());
+    // Every row is taken again from the hidden grid, which holds all columns of each session;
+    // session numbers index its rows directly.
+    std::vector<int> rowOfNr(size_t(highest) + 1, -1);
     const int last = m_hiddenGrid->ColCount() - 1;
     std::vector<QStringList>& all = m_hiddenGrid->Model().Rows();
     for (int row = 1; row < m_hiddenGrid->RowCount(); ++row)
-        rowOfNr.insert(all[size_t(row)].value(last), row);
+        if (const int nr = sessionNrOf(all[size_t(row)].value(last)); nr > 0 && nr <= highest)
+            rowOfNr[size_t(nr)] = row;
     std::vector<QStringList>& shown = m_cplxgrdMain->Model().Rows();
-    for (int i = 0; i < order.size(); ++i) {
-        const int hiddenRow = order[i].isEmpty() ? -1 : rowOfNr.value(order[i], -1);
-        shown[size_t(i + 1)] = hiddenRow > 0 ? visibleRow(all[size_t(hiddenRow)]) : QStringList();
+    for (size_t i = 0; i < order.size(); ++i) {
+        const int hiddenRow = order[i] > 0 ? rowOfNr[size_t(order[i])] : -1;
+        shown[i + 1] = hiddenRow > 0 ? visibleRow(all[size_t(hiddenRow)]) : QStringList();
     }
     m_cplxgrdMain->Model().CellsChanged(0, int(order.size()));
     m_cplxgrdMain->EndUpdate();

@@ -97,7 +97,7 @@ TSearchPage::TSearchPage(QWidget* parent) : QWidget(parent)
     left->addWidget(btnAdvancedSearch, 0, Qt::AlignLeft);
     auto* leftPanel = new QWidget(this);
     leftPanel->setLayout(left);
-    leftPanel->setFixedWidth(330);
+    leftPanel->setFixedWidth(260);
     layout->addWidget(leftPanel);
 
     // Right: the advanced criteria, hidden at start.
@@ -109,7 +109,7 @@ TSearchPage::TSearchPage(QWidget* parent) : QWidget(parent)
     edtSearchLocation->setObjectName(QStringLiteral("edtSearchLocation"));
     edtSearchLocation->setMaxLength(55);
     common->addWidget(buddyLabel(QStringLiteral("P&lats"), edtSearchLocation, pnlAdvancedSearch), 0, 0);
-    common->addWidget(edtSearchLocation, 0, 1, 1, 3);
+    common->addWidget(edtSearchLocation, 0, 1, 1, 4);
     numedtSearchWeight1 = numericEdit(pnlAdvancedSearch, "numedtSearchWeight1", "0", "999", 2);
     numedtSearchWeight2 = numericEdit(pnlAdvancedSearch, "numedtSearchWeight2", "0", "999", 2);
     addRange(common, 1, QStringLiteral("Vik&t"), numedtSearchWeight1, numedtSearchWeight2, pnlAdvancedSearch);
@@ -117,8 +117,8 @@ TSearchPage::TSearchPage(QWidget* parent) : QWidget(parent)
     edtSearchComment->setObjectName(QStringLiteral("edtSearchComment"));
     edtSearchComment->setMaxLength(150);
     common->addWidget(buddyLabel(QStringLiteral("K&ommentar"), edtSearchComment, pnlAdvancedSearch), 2, 0);
-    common->addWidget(edtSearchComment, 2, 1, 1, 3);
-    common->setColumnStretch(3, 1);
+    common->addWidget(edtSearchComment, 2, 1, 1, 4);
+    common->setColumnStretch(4, 1);
     adv->addLayout(common);
 
     pgctrlSearch = new QTabWidget(pnlAdvancedSearch);

@@ -152,6 +152,21 @@ private Q_SLOTS:
         m_settings.reset();
     }
 
+    void aDiaryWithoutPresetsGetsTheDefault()
+    {
+        auto main = openMain(false);
+        QVERIFY(main);
+        auto* presets = main->findChild<QComboBox*>(QStringLiteral("cmbbxColumnPreset"));
+        QCOMPARE(presets->count(), 1);
+        QCOMPARE(presets->itemText(0), QStringLiteral("< Grundinställning >"));
+        QStringList headings;
+        for (int col = 0; col < main->ResultGrid()->ColCount(); ++col)
+            headings << main->ResultGrid()->Cells(col, 0);
+        QCOMPARE(headings, (QStringList{"Datum", "Aktivitet", "Plats", "Vikt\r (kg)", "Kommentar", ""}));
+        // The opening ends on "Ny".
+        QCOMPARE(main->CurrentPage(), pgNew);
+    }
+
     void criteriaComeFromTheControls_data()
     {
         QTest::addColumn<QString>("control");

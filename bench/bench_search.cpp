@@ -1,0 +1,152 @@
+// The search page and result list on generated diaries of 10,000 and 100,000 sessions: the search
+// command of every kind over all years up to both grids filled and sorted, a column-preset switch,
+// and removing one session. Each figure is printed beside the engine floor of the same rows.
+//
+//   bench_search [FOLDER [N...]]
+//
+// Diaries are kept in FOLDER (default /tmp/kvistra-bench) as bench-N.gdb, made when missing with
+// the same seed as the session benchmark, so both read the same diary.
+
+#include "CDialog.h"
+#include "CompGrid.h"
+#include "DiaryGenerator.h"
+#include "FirstTimeSetup.h"
+#include "Main.h"
+#include "SearchPage.h"
+#include "SessionFloor.h"
+#include "VitrakApp.h"
+#include "VitrakForms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <functional>
+
+namespace
+{
+QTextStream out(stdout);
+
+double Timed(const std::function<void()>& op)
+{
+    QElapsedTimer t;
+    t.start();
+    op();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double Best(int runs, const std::function<void()>& op)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, Timed(op));
+    return best;
+}
+
+// The floor of a search of every kind: every generated kind's rows and laps.
+double Floor(TDatabase& db)
+{
+    return Best(3, [&] {
+        for (const auto& kind : GeneratedKinds())
+            FloorOfKind(db, kind.first, kind.second, HasLaps(kind.first), QString());
+    });
+}
+
+void RunSize(const QString& folder, int n)
+{
+    const QString source = folder + QStringLiteral("/bench-%1.gdb").arg(n);
+    out << "== " << n << " sessions (" << source << ")\n";
+    if (!QFileInfo::exists(source)) {
+        TGenDiaryOptions options;
+        options.Sessions = n;
+        options.Seed = 1;
+        const double ms = Timed([&] { GenerateDiaryFile(source, options); });
+        out << QStringLiteral("generate: %1 ms\n").arg(ms, 0, 'f', 0);
+    }
+    // The program opens diary 1 of its folder; a copy keeps the removal out of the kept diary.
+    QTemporaryDir home;
+    const QString databases = home.path() + QStringLiteral("/Databases/");
+    QDir().mkpath(databases);
+    QFile::copy(source, databases + QStringLiteral("Vitrak1.gdb"));
+    QFile::setPermissions(databases + QStringLiteral("Vitrak1.gdb"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
+    EnsureFirstTimeSetup(databases);
+    out.flush();
+
+    CreateVitrakApp();
+    SetModalRunner([](QDialog&) { return int(mrYes); });
+    {
+        TfrmMain main;
+        QSignalSpy opened(&main, &TfrmMain::DiaryOpened);
+        main.show();
+        opened.wait(600000);
+        main.activateWindow();
+        QApplication::processEvents();
+        TVitrakApp* app = GetVitrakApp();
+
+        // A second preset with the columns a runner would choose, to switch to and back.
+        TColumnIdSet wide;
+        for (int id : std::initializer_list<int>{ciDate, ciActivity, ciPlace, ciDistance, ciDuration,
+                                                 ciKmTime, ciSpeed, ciLapTime1, ciLapTime1 + 1, ciTemp,
+                                                 ciWeight, ciAveragePulse, ciComment, ciId})
+            wide.set(size_t(id));
+        app->ColumnSettings().Add(app->ColumnSettings().NextId(), QStringLiteral("Löpning"), wide);
+        main.FillColumnPresets();
+
+        const double floor = Floor(*app->Database());
+        main.SearchPage()->Clear();
+        QList<int> found;
+        const double engine = Best(
+            2, [&] { app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found); });
+        app->ClearResult();
+        const double search = Best(2, [&] { main.RunSearch(); });
+        out << QStringLiteral("floor (plain read of every kind): %1 ms\n").arg(floor, 0, 'f', 1);
+        out << QStringLiteral("session search alone: %1 ms, %2 sessions; %3 x floor\n")
+                   .arg(engine, 0, 'f', 1)
+                   .arg(found.size())
+                   .arg(engine / floor, 0, 'f', 2);
+        out << QStringLiteral("search command to both grids filled and sorted: %1 ms, %2 rows; %3 x floor\n")
+                   .arg(search, 0, 'f', 1)
+                   .arg(main.ResultCount())
+                   .arg(search / floor, 0, 'f', 2);
+
+        auto* presets = main.findChild<QComboBox*>(QStringLiteral("cmbbxColumnPreset"));
+        const int count = presets->count();
+        double worst = 0;
+        for (int i = 0; i < 4; ++i)
+            worst = std::max(worst, Timed([&] { main.ColumnPresetChange(i % count); }));
+        out << QStringLiteral("preset switch (%1 columns and back, worst of 4): %2 ms; %3 x floor\n")
+                   .arg(main.ResultGrid()->ColCount())
+                   .arg(worst, 0, 'f', 1)
+                   .arg(worst / floor, 0, 'f', 2);
+
+        main.ShowPage(pgResult);
+        main.ResultGrid()->SetRow(main.ResultGrid()->RowCount() / 2);
+        const double remove = Timed([&] { main.RemoveClick(); });
+        out << QStringLiteral("remove one session of %1: %2 ms; %3 x floor\n")
+                   .arg(main.ResultCount() + 1)
+                   .arg(remove, 0, 'f', 1)
+                   .arg(remove / floor, 0, 'f', 2);
+        out.flush();
+        main.hide();
+    }
+    SetModalRunner({});
+    DestroyVitrakApp();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    const QStringList args = application.arguments();
+    const int result = RunSizes(args, QStringLiteral("/tmp/kvistra-bench"), out, RunSize);
+    DestroyVitrakForms();
+    return result;
+}
