@@ -96,7 +96,12 @@ public:
     void SetProgramExercises(qint32 id, const TProgramExerciseIds& ids) { m_programs->SetProgramExercises(id, ids); }
     int ExerciseProgramWorkoutCount(qint32 id) { return m_programs->WorkoutCount(id); }
     bool ExercisesChangedAndUsed(qint32 id) { return m_programs->ExercisesChangedAndUsed(id); }
-    void SaveExercises() { m_exercises->Save(); }
+    // The exercise columns name exercises, so they are written with them.
+    void SaveExercises()
+    {
+        m_exercises->Save();
+        m_exerciseColumnSettings->Save();
+    }
     // Saving the programs tells the windows that list them.
     void SaveExercisePrograms();
     void ReloadExercises();
