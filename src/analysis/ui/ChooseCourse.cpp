@@ -109,8 +109,9 @@ bool TfrmChooseCourse::Choose(const QString& kindName, const QString& place, con
                               TChosenCourse& chosen, QWidget* parent)
 {
     TfrmChooseCourse* dialog = Shared();
-    if (parent && dialog->parentWidget() != parent)
-        dialog->setParent(parent, dialog->windowFlags());
+    // The form services own the shared dialog; a parent would own it a second time. It is
+    // centred on the screen, so the caller's window is not needed to place it.
+    Q_UNUSED(parent)
     dialog->SetCriteria(kindName, place, distance);
     if (RunModal(*dialog) != QDialog::Accepted)
         return false;

@@ -108,8 +108,9 @@ TfrmPulseSelect* TfrmPulseSelect::Shared()
 bool TfrmPulseSelect::Select(QList<int>& ids, QList<int>& values, QWidget* parent)
 {
     TfrmPulseSelect* dialog = Shared();
-    if (parent && dialog->parentWidget() != parent)
-        dialog->setParent(parent, dialog->windowFlags());
+    // The form services own the shared dialog; a parent would own it a second time. It is
+    // centred on the screen, so the caller's window is not needed to place it.
+    Q_UNUSED(parent)
     TIntegerList idList, valueList;
     for (qsizetype i = 0; i < ids.size(); ++i) {
         idList.Add(ids.at(i));
