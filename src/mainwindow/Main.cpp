@@ -621,7 +621,6 @@ void TfrmMain::clearResult()
     TOrvelUtilGrid::SetDataRowCount(m_hiddenGrid, 0);
     m_editShowsSession = false;
     GetVitrakApp()->ClearResult();
-    m_lastSavedNr = -1;
     if (m_entry)
         m_entry->ClearEditPage();
 }

@@ -243,7 +243,6 @@ private:
     TIntegerList m_programIds;
     TIntegerList m_listIds[5];
     TSessionEntry* m_entry = nullptr;
-    int m_lastSavedNr = -1;
 
     TSearchPage* m_searchPage = nullptr;
     std::unique_ptr<TComplexGridColumns> m_mainColumns;

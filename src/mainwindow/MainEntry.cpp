@@ -45,11 +45,7 @@ void TfrmMain::buildEntryPages()
         SetStatusText(text);
         statusBar()->repaint();
     };
-    m_entry->OnSaved = [this](int sessionNr, bool isNew) {
-        if (isNew)
-            m_lastSavedNr = sessionNr;
-        Q_EMIT SessionSaved(sessionNr, isNew);
-    };
+    m_entry->OnSaved = [this](int sessionNr, bool isNew) { Q_EMIT SessionSaved(sessionNr, isNew); };
 
     const auto wire = [this](const char* name, void (TfrmMain::*handler)()) {
         QAction* item = m_commands.value(QString::fromLatin1(name));
