@@ -15,6 +15,7 @@ TDatePicker::TDatePicker(QWidget* parent) : QDateEdit(parent)
     setMinimumDate(EmptyDate);
     setSpecialValueText(QStringLiteral(" "));
     calendarWidget()->setFirstDayOfWeek(Qt::Monday);
+    calendarWidget()->installEventFilter(this);
     Clear();
 }
 
@@ -53,12 +54,18 @@ void TDatePicker::focusOutEvent(QFocusEvent* event)
     Q_EMIT Exited();
 }
 
-void TDatePicker::mousePressEvent(QMouseEvent* event)
+bool TDatePicker::eventFilter(QObject* watched, QEvent* event)
 {
-    // An empty edit opens its calendar on today rather than on the stand-in value.
-    if (IsEmpty())
-        calendarWidget()->setSelectedDate(QDate::currentDate());
-    QDateEdit::mousePressEvent(event);
+    // The edit hands its own value to the calendar just before the calendar shows, so an empty
+    // edit would open on the stand-in year 1900. It opens on today instead; the signals stay
+    // blocked so that merely opening the calendar does not put today into the edit.
+    if (watched == calendarWidget() && event->type() == QEvent::Show && IsEmpty()) {
+        QCalendarWidget* calendar = calendarWidget();
+        const QSignalBlocker blocker(calendar);
+        calendar->setSelectedDate(QDate::currentDate());
+        calendar->setCurrentPage(QDate::currentDate().year(), QDate::currentDate().month());
+    }
+    return QDateEdit::eventFilter(watched, event);
 }
 
 void TDatePicker::keyPressEvent(QKeyEvent* event)

@@ -24,6 +24,7 @@
 #include "WidgetInteraction.h"
 
 #include <QAbstractItemView>
+#include <algorithm>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -477,7 +478,13 @@ void TfrmMain::buildStatusBar()
         m_statusPanels[i]->setObjectName(QStringLiteral("pnlStatus%1").arg(i));
         m_statusPanels[i]->setFrameShape(QFrame::StyledPanel);
         m_statusPanels[i]->setFrameShadow(QFrame::Sunken);
-        if (i != 1)
+        if (i == 2) {
+            // The position text of a large result ("12345/99999 aktiviteter") must fit whatever
+            // font the desktop uses.
+            const int needed = m_statusPanels[i]->fontMetrics().horizontalAdvance(
+                                   QStringLiteral("99999/99999 aktiviteter")) + 12;
+            m_statusPanels[i]->setFixedWidth(std::max(StatusWidths[i], needed));
+        } else if (i != 1)
             m_statusPanels[i]->setFixedWidth(StatusWidths[i]);
         else
             m_statusPanels[i]->setMinimumWidth(StatusWidths[i]);

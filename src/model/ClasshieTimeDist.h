@@ -107,7 +107,7 @@ private:
                   bool newLaps);
 
     QString m_distance = QStringLiteral("-1");
-    QString m_courseNr = QStringLiteral("-1");
+    QString m_courseNr; // empty: not bound to a course
     QStringList m_lapTimes;
     QStringList m_lapDistances;
 };

@@ -1,9 +1,11 @@
 #include "BtnPanel.h"
+#include "DatePicker.h"
 #include "LumoEdit.h"
 #include "TimeLabel.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QMenu>
 #include <QMimeData>
@@ -49,8 +51,37 @@ private Q_SLOTS:
     void timeLabel();
     void btnPanel_data();
     void btnPanel();
+    void datePickerCalendarOpensOnTodayWhenEmpty_data();
+    void datePickerCalendarOpensOnTodayWhenEmpty();
     void renderToPng();
 };
+
+void TestLumoEdit::datePickerCalendarOpensOnTodayWhenEmpty_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QDate>("shown");
+    QTest::newRow("empty opens on today") << QString() << QDate::currentDate();
+    QTest::newRow("a date opens on it") << QStringLiteral("2019-05-17") << QDate(2019, 5, 17);
+}
+
+void TestLumoEdit::datePickerCalendarOpensOnTodayWhenEmpty()
+{
+    QFETCH(QString, text);
+    QFETCH(QDate, shown);
+    TDatePicker picker;
+    picker.resize(140, 24);
+    picker.SetText(text);
+    picker.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&picker));
+    // The drop-down arrow sits at the right end of the edit.
+    QTest::mouseClick(&picker, Qt::LeftButton, {}, QPoint(picker.width() - 6, picker.height() / 2));
+    QTRY_VERIFY(picker.calendarWidget()->isVisible());
+    QCOMPARE(picker.calendarWidget()->selectedDate(), shown);
+    QCOMPARE(picker.calendarWidget()->monthShown(), shown.month());
+    // Opening the calendar alone does not fill an empty edit.
+    QCOMPARE(picker.Text(), text);
+    picker.calendarWidget()->window()->hide();
+}
 
 void TestLumoEdit::numericalTyping_data()
 {

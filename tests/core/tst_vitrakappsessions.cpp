@@ -1,8 +1,10 @@
 #include "DbCreate.h"
 #include "TestDiary.h"
 #include "ClasshieGolf.h"
+#include "ClasshieTimeDist.h"
 #include "FirstTimeSetup.h"
 #include "RegistryKeys.h"
+#include "TestQueries.h"
 #include "TestSettings.h"
 #include "VitrakApp.h"
 
@@ -240,6 +242,48 @@ private Q_SLOTS:
         QCOMPARE(o.app->GetSettings().CurrentCourse, nr);
         o.app->DeleteCourse(nr);
         QCOMPARE(r.seen, QStringList({"8:", "0:", "8:", "0:", "8:", "0:"}));
+    }
+
+    void aRunWithoutACourseSaves()
+    {
+        OpenApp o;
+        o.app->OpenDiary();
+        const int run = o.app->NewActivity(QStringLiteral("Löpning"));
+        auto* session = dynamic_cast<TTimeDistanceActivity*>(o.app->GetActivity(run));
+        QVERIFY(session);
+        session->SetMain(QStringLiteral("2024-05-01"), QStringLiteral("Ursvik"), QString(), QString());
+        session->SetDuration(QStringLiteral("30"));
+        try {
+            o.app->SaveActivity(run);
+        } catch (const Exception& e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        QCOMPARE(RowCount(o.app->Database(), QStringLiteral("TrainingSessionCourse")), 0);
+    }
+
+    void aCourseSaveThatUpdatesSessionsMakesItCurrent()
+    {
+        OpenApp o;
+        o.app->OpenDiary();
+        const int nr = o.app->NewCourse();
+        o.app->SetCourseData(nr, QStringLiteral("Löpning"), 1, 5, QStringLiteral("Ursvik"));
+        o.app->SaveCourse(nr);
+        QCOMPARE(o.app->GetSettings().CurrentCourse, 0); // nothing was bound to it yet
+
+        const int run = o.app->NewActivity(QStringLiteral("Löpning"));
+        auto* session = dynamic_cast<TTimeDistanceActivity*>(o.app->GetActivity(run));
+        QVERIFY(session);
+        session->SetMain(QStringLiteral("2024-05-01"), QStringLiteral("Ursvik"), QString(), QString());
+        session->SetDuration(QStringLiteral("30"));
+        session->SetDistance(QStringLiteral("5"));
+        session->SetCourseNr(QString::number(nr));
+        o.app->SaveActivity(run);
+
+        Recorder r(*o.app);
+        o.app->SetCourseData(nr, QStringLiteral("Löpning"), 1, 5, QStringLiteral("Ursviks motionsspår"));
+        QVERIFY(o.app->SaveCourse(nr) > 0);
+        QCOMPARE(o.app->GetSettings().CurrentCourse, nr);
+        QCOMPARE(r.seen, QStringList({"8:", "0:"})); // announced once
     }
 
     void sessionFacadeSavesAndReloads()

@@ -407,7 +407,12 @@ void TVitrakApp::SetCurrentCourse(int courseNr)
 int TVitrakApp::SaveCourse(int courseNr)
 {
     const int changed = m_courses->SaveCourse(courseNr);
-    Announce(ocCourse);
+    // Sessions that were brought up to date now run on this course, so it becomes the current
+    // one (which announces the change itself).
+    if (changed > 0)
+        SetCurrentCourse(courseNr);
+    else
+        Announce(ocCourse);
     return changed;
 }
 
