@@ -106,8 +106,18 @@ void TEntryPage::buildGeneral(QWidget* panel)
     m_date->setMinimumWidth(110);
     m_dateLabel = new QLabel(panel);
     m_dateLabel->setObjectName(QStringLiteral("lbl") + m_word + QStringLiteral("DateDayWeek"));
-    AddRow(grid, 0, 0, QStringLiteral("&Datum"), m_date);
-    grid->addWidget(m_dateLabel, 0, 2, 1, 2);
+    // The date and its weekday share one row box across the value columns, so the wide date
+    // edit does not widen the column of the narrow number edits below it (which would clip
+    // the longest captions).
+    auto* dateRow = new QHBoxLayout();
+    dateRow->setSpacing(4);
+    dateRow->addWidget(m_date);
+    dateRow->addWidget(m_dateLabel, 1);
+    auto* dateCaption = new QLabel(QStringLiteral("&Datum"), panel);
+    dateCaption->setObjectName(QStringLiteral("lbl") + m_date->objectName());
+    dateCaption->setBuddy(m_date);
+    grid->addWidget(dateCaption, 0, 0);
+    grid->addLayout(dateRow, 0, 1, 1, 3);
     connect(m_date, &QDateEdit::dateChanged, this, [this] { RunGuarded([this] { DateChanged(); }); });
 
     QWidget* kind = nullptr;

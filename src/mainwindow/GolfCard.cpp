@@ -7,6 +7,7 @@
 #include "LumoUtils.h"
 #include "NumericalEdit.h"
 
+#include <algorithm>
 #include <QCheckBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -54,9 +55,13 @@ TGolfCard::TGolfCard(const QString& page, QWidget* panel) : QObject(panel)
     m_grid->SetFixedCols(1);
     m_grid->SetOptions(goEditing);
     m_grid->SetDefaultRowHeight(19);
-    m_grid->SetColWidths(0, 65);
+    // The row headings must be readable in the desktop's font; the hole columns give back the
+    // room so the whole card still fits beside the general fields.
+    const int headingWidth = std::max(65, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Distans (m)")) + 8);
+    m_grid->SetColWidths(0, headingWidth);
+    const int holeWidth = headingWidth > 65 ? 22 : 23;
     for (int c = 1; c <= Holes; ++c) {
-        m_grid->SetColWidths(c, 23);
+        m_grid->SetColWidths(c, holeWidth);
         m_grid->SetColAlignment(c, caRight);
         m_grid->SetCells(c, crHole, Count(c));
     }

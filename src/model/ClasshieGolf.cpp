@@ -37,6 +37,17 @@ void checkSlopeRange(const QString& slope)
         throw EGolfError(QStringLiteral("Slope %1 är ej giltig").arg(value));
 }
 
+// Plus handicaps are written as negative numbers (a +2 player has −2), and the round's fields
+// take them down to −15, so the stored handicaps share that range.
+void checkHandicap(const QString& text)
+{
+    if (text.trimmed().isEmpty())
+        return;
+    double v = 0;
+    if (!Num::TryStrToFloat(text, v) || v < -15 || v > 54)
+        throw EConvertError(text);
+}
+
 void checkHole(const TGolfHole& hole)
 {
     TActivity::CheckCountText(hole[TGolf::hfPar], -1);
@@ -63,8 +74,8 @@ void TGolf::SetRound(const QString& par, const QString& strokes, bool useGrid, c
 {
     CheckCountText(par, -1);
     CheckCountText(strokes, -1);
-    CheckAmountText(prevHcp, 54);
-    CheckAmountText(newHcp, 54);
+    checkHandicap(prevHcp);
+    checkHandicap(newHcp);
     CheckCountText(putts, -1);
     CheckCountText(bunker, -1);
     CheckCountText(score, -1);

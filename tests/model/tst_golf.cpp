@@ -205,12 +205,28 @@ private Q_SLOTS:
         QCOMPARE(RowCount(diary.Db(), QStringLiteral("Golf")), 0);
     }
 
+    void aPlusHandicapIsStoredAndOffered()
+    {
+        TestDiary diary;
+        auto g = round(diary.Db(), 1, QStringLiteral("2024-06-01"));
+        try {
+            g->SetRound("72", "70", false, TGolfHoles(), "", "", "", "130", "72.5", "-1.5", "-2.0");
+            g->Insert();
+        } catch (const Exception& e) {
+            QFAIL(qPrintable(e.Message()));
+        }
+        auto back = round(diary.Db(), 1, QStringLiteral("2000-01-01"));
+        back->Load();
+        QCOMPARE(back->GetPrevHcp(), QStringLiteral("-2.0"));
+        QCOMPARE(back->GetPreviousHcp(QStringLiteral("2024-07-01"), -1), QStringLiteral("-1.5"));
+    }
+
     void aRefusedRoundChangesNothing_data()
     {
         QTest::addColumn<int>("field");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("message");
-        QTest::newRow("negative previous handicap") << 0 << "-2.0" << "-2.0";
+        QTest::newRow("previous handicap below -15") << 0 << "-15.1" << "-15.1";
         QTest::newRow("handicap above 54") << 1 << "54.1" << "54.1";
         QTest::newRow("slope out of range") << 2 << "160" << "Slope 160 är ej giltig";
         QTest::newRow("hole length above 999") << 3 << "1000" << "1000";
