@@ -76,7 +76,9 @@ TLapEntry::TLapEntry(const QString& page, QWidget* panel) : QObject(panel)
     m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFixedHeight(InputHeight + ResultHeight +
                              m_scroll->horizontalScrollBar()->sizeHint().height());
-    auto* content = new QWidget();
+    // Made inside the scroll box's window at once, so the tab order below can link the lap
+    // count to the first lap.
+    auto* content = new QWidget(m_scroll);
     content->setObjectName(QStringLiteral("pnl") + page + QStringLiteral("LapsContent"));
     m_panel1 = new QWidget(content);
     m_panel1->setObjectName(QStringLiteral("pnl") + page + QStringLiteral("Laps1"));
