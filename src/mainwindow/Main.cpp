@@ -18,6 +18,7 @@
 #include "LapEntry.h"
 #include "SearchPage.h"
 #include "Sorting.h"
+#include "VitrakCommon.h"
 #include "Splash.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -35,13 +36,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QTabWidget>
-#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolBar>
@@ -81,14 +79,6 @@ QWidget* focusedControl()
     return QApplication::focusWidget();
 }
 
-bool hasSelection(QWidget* control)
-{
-    if (auto* edit = qobject_cast<QTextEdit*>(control))
-        return edit->textCursor().hasSelection();
-    if (auto* edit = qobject_cast<QPlainTextEdit*>(control))
-        return edit->textCursor().hasSelection();
-    return TOrvelUtilMisc::SelectionLength(control) > 0;
-}
 } // namespace
 
 TCommandStates TCommandStates::For(TMainPage page, int n, bool hasFindText, bool editShowsSession)
@@ -600,11 +590,10 @@ void TfrmMain::UpdateClipboardStates()
     QWidget* control = focusedControl();
     if (!control)
         return;
-    const bool selected = hasSelection(control);
+    const bool selected = TVitrakCommon::HasTextSelection(control);
     m_commands.value(QStringLiteral("mnuiCut"))->setEnabled(selected);
     m_commands.value(QStringLiteral("mnuiCopy"))->setEnabled(selected);
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    m_commands.value(QStringLiteral("mnuiPaste"))->setEnabled(data && data->hasText() && !data->text().isEmpty());
+    m_commands.value(QStringLiteral("mnuiPaste"))->setEnabled(TVitrakCommon::ClipboardHasText());
     auto* grid = qobject_cast<TComplexGrid*>(control);
     m_commands.value(QStringLiteral("mnuiEditGrid"))->setEnabled(grid && (grid->Options() & goEditing));
 }
@@ -789,26 +778,7 @@ void TfrmMain::EditClick(int tag)
     QWidget* control = focusedControl();
     if (!isActiveWindow() || !control)
         return;
-    const char* slot = nullptr;
-    switch (tag) {
-    case 1:
-        slot = hasSelection(control) ? "cut" : nullptr;
-        break;
-    case 2:
-        slot = hasSelection(control) ? "copy" : nullptr;
-        break;
-    case 3:
-        slot = QApplication::clipboard()->mimeData() && QApplication::clipboard()->mimeData()->hasText() ? "paste" : nullptr;
-        break;
-    default:
-        break;
-    }
-    if (slot) {
-        // The edits of a combo box live in its line edit.
-        if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->lineEdit())
-            control = combo->lineEdit();
-        QMetaObject::invokeMethod(control, slot);
-    }
+    TVitrakCommon::RunClipboardCommand(control, tag);
     UpdateClipboardStates();
 }
 

@@ -95,11 +95,11 @@ void TfrmMain::RunSearch()
         m_pgsbrMain->setValue(95);
         statusBar()->repaint();
 
-        TSortSpec spec;
-        spec.Col1 = app->GetSettings().SearchSort == 1 ? 1 : 0;
-        spec.Kind1 = spec.Col1 == 1 ? skText : skDate;
+        TSortSpec sortSpec;
+        sortSpec.Col1 = app->GetSettings().SearchSort == 1 ? 1 : 0;
+        sortSpec.Kind1 = sortSpec.Col1 == 1 ? skText : skDate;
         if (m_cplxgrdMain->ColCount() > 1)
-            m_cplxgrdMain->Sort(spec);
+            m_cplxgrdMain->Sort(sortSpec);
         m_pgsbrMain->setValue(100);
         statusBar()->repaint();
         ShowPage(pgResult);

@@ -18,7 +18,6 @@
 #include "VitrakForms.h"
 
 #include <QApplication>
-#include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFormLayout>
@@ -28,7 +27,6 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -104,18 +102,6 @@ void checkAll(QListWidget* box)
         box->item(i)->setCheckState(Qt::Checked);
 }
 
-bool hasSelection(QWidget* control)
-{
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(control))
-        return memo->textCursor().hasSelection();
-    return TOrvelUtilMisc::SelectionLength(control) > 0;
-}
-
-bool clipboardHasText()
-{
-    const QMimeData* data = QApplication::clipboard()->mimeData();
-    return data && data->hasText() && !data->text().isEmpty();
-}
 } // namespace
 
 TfrmCourse::TfrmCourse(QWidget* parent) : QMainWindow(parent)
@@ -655,19 +641,19 @@ void TfrmCourse::SearchClick()
     TOrvelUtilGrid::SetDataRowCount(cplxgrdCourse, app->CourseCount());
     TOrvelUtilGrid::GotoDataRow(cplxgrdCourse, app->CourseCount());
     cplxgrdCourse->ResetSortDirections();
-    TSortSpec spec;
-    spec.Col1 = 0;
-    spec.Col2 = 1;
-    spec.Col3 = 2;
-    spec.Kind1 = quint8(cplxgrdCourse->ColSortKind(0));
-    spec.Kind2 = quint8(cplxgrdCourse->ColSortKind(1));
-    spec.Kind3 = quint8(cplxgrdCourse->ColSortKind(2));
+    TSortSpec sortSpec;
+    sortSpec.Col1 = 0;
+    sortSpec.Col2 = 1;
+    sortSpec.Col3 = 2;
+    sortSpec.Kind1 = quint8(cplxgrdCourse->ColSortKind(0));
+    sortSpec.Kind2 = quint8(cplxgrdCourse->ColSortKind(1));
+    sortSpec.Kind3 = quint8(cplxgrdCourse->ColSortKind(2));
     // Each column's direction as a heading click would take it: after the reset, ascending.
-    spec.Descending1 = cplxgrdCourse->ColDescending(0) ? 0 : 1;
-    spec.Descending2 = cplxgrdCourse->ColDescending(1) ? 0 : 1;
-    spec.Descending3 = cplxgrdCourse->ColDescending(2) ? 0 : 1;
+    sortSpec.Descending1 = cplxgrdCourse->ColDescending(0) ? 0 : 1;
+    sortSpec.Descending2 = cplxgrdCourse->ColDescending(1) ? 0 : 1;
+    sortSpec.Descending3 = cplxgrdCourse->ColDescending(2) ? 0 : 1;
     if (app->CourseCount() > 0)
-        cplxgrdCourse->Sort(spec);
+        cplxgrdCourse->Sort(sortSpec);
 }
 
 void TfrmCourse::LoadEditPage()
@@ -936,10 +922,10 @@ void TfrmCourse::updateEditMenu()
     QWidget* control = QApplication::focusWidget();
     if (!control || control->window() != this)
         return;
-    const bool selected = hasSelection(control);
+    const bool selected = TVitrakCommon::HasTextSelection(control);
     m_commands.value(QStringLiteral("mnuiCut"))->setEnabled(selected);
     m_commands.value(QStringLiteral("mnuiCopy"))->setEnabled(selected);
-    m_commands.value(QStringLiteral("mnuiPaste"))->setEnabled(clipboardHasText());
+    m_commands.value(QStringLiteral("mnuiPaste"))->setEnabled(TVitrakCommon::ClipboardHasText());
 }
 
 void TfrmCourse::editClick(int tag)
@@ -947,13 +933,7 @@ void TfrmCourse::editClick(int tag)
     QWidget* control = QApplication::focusWidget();
     if (!control)
         return;
-    const char* slot = nullptr;
-    if ((tag == 1 || tag == 2) && hasSelection(control))
-        slot = tag == 1 ? "cut" : "copy";
-    else if (tag == 3 && clipboardHasText())
-        slot = "paste";
-    if (slot)
-        QMetaObject::invokeMethod(control, slot);
+    TVitrakCommon::RunClipboardCommand(control, tag);
     updateEditMenu();
 }
 
