@@ -163,11 +163,7 @@ TfrmColumnPresets::TfrmColumnPresets(QWidget* parent) : QDialog(parent)
 
 TfrmColumnPresets::~TfrmColumnPresets()
 {
-    try {
-        TDefRegistry::SaveFormPlacement(VisColWindowKey, this);
-    } catch (...) {
-        // The placement is a convenience; the dialog goes anyway.
-    }
+    TDefRegistry::SaveFormPlacementQuietly(VisColWindowKey, this);
 }
 
 void TfrmColumnPresets::SetData(TColumnSettings* presets, TExerciseColumnSettings* exerciseColumns,

@@ -92,3 +92,11 @@ void TDefRegistry::SaveFormPlacement(const QString& key, const QWidget* form)
     reg.OpenKey(key, true);
     reg.WritePlacement(form);
 }
+
+void TDefRegistry::SaveFormPlacementQuietly(const QString& key, const QWidget* form) noexcept
+{
+    try {
+        SaveFormPlacement(key, form);
+    } catch (...) {
+    }
+}

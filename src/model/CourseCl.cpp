@@ -21,27 +21,6 @@ QString twoDecimals(const QString& text)
     return Str::StrToStrDec(text, 2);
 }
 
-// Runs work in one transaction on the database's default transaction; any failure undoes it all.
-template <typename Work> auto transacted(TDatabase* db, Work work)
-{
-    db->StartTransaction();
-    try {
-        if constexpr (std::is_void_v<decltype(work())>) {
-            work();
-            db->Commit();
-        } else {
-            auto result = work();
-            db->Commit();
-            return result;
-        }
-    } catch (...) {
-        try {
-            db->Rollback();
-        } catch (...) {
-        }
-        throw;
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------- TCourse
@@ -277,7 +256,7 @@ void TTimeDistTempCourse::Insert()
     Validate();
     if (m_stored)
         throw ECourse(msg(21));
-    transacted(m_database, [this] {
+    Transacted(m_database, [this] {
         TQuery q(m_database);
         q.SQL() << QStringLiteral("insert into CourseDescription") << QStringLiteral("(CourseNr, CourseActivity, CoursePlace,")
                 << QStringLiteral(" CourseDistance, CourseDifficulty)") << QStringLiteral("values(:cnr,");
@@ -299,7 +278,7 @@ int TTimeDistTempCourse::Update(TTimeDistanceActivity* sessionTemplate)
     Validate();
     if (!m_stored)
         throw ECourse(msg(15));
-    return transacted(m_database, [this, sessionTemplate] {
+    return Transacted(m_database, [this, sessionTemplate] {
         TQuery q(m_database);
         q.SQL() << QStringLiteral("update CourseDescription set");
         AddSetItem(&q, QStringLiteral("CourseActivity"), QStringLiteral("cact"), QStringLiteral(","), false, m_kindCode, dvkText);
@@ -339,7 +318,7 @@ void TTimeDistTempCourse::Delete()
     q.Close();
     if (used)
         throw ECourseUsed(QString());
-    transacted(m_database, [this, &q] {
+    Transacted(m_database, [this, &q] {
         for (const char* table : {"CourseDescriptionLaps", "CourseDescriptionText", "CourseDescription"}) {
             q.Clear();
             q.SQL() << QStringLiteral("delete from ") + QLatin1String(table) << QStringLiteral("where CourseNr = :cnr");

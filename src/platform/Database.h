@@ -1,5 +1,7 @@
 #pragma once
 
+#include <type_traits>
+
 #include "Exception.h"
 
 #include <QDate>
@@ -61,6 +63,29 @@ private:
     int m_dialect = 3;
     bool m_inTransaction = false;
 };
+
+// Runs work in one transaction on the database's default transaction; any failure undoes it all
+// and the first error is the one that propagates.
+template <typename Work> auto Transacted(TDatabase* db, Work work)
+{
+    db->StartTransaction();
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            db->Commit();
+        } else {
+            auto result = work();
+            db->Commit();
+            return result;
+        }
+    } catch (...) {
+        try {
+            db->Rollback();
+        } catch (...) {
+        }
+        throw;
+    }
+}
 
 // Anything that yields rows; only TQuery is a query, which the query helpers check.
 class TDataSet

@@ -61,6 +61,9 @@ public:
 
     static void LoadFormPlacement(const QString& key, QWidget* form);
     static void SaveFormPlacement(const QString& key, const QWidget* form);
+    // For a window's destructor, where nothing may be thrown: the placement is a convenience, so
+    // a failed write keeps the old one.
+    static void SaveFormPlacementQuietly(const QString& key, const QWidget* form) noexcept;
 
 private:
     bool rawValue(const QString& name, QString& text) const;

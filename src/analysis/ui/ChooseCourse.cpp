@@ -92,11 +92,7 @@ TfrmChooseCourse::TfrmChooseCourse(QWidget* parent) : QDialog(parent)
 
 TfrmChooseCourse::~TfrmChooseCourse()
 {
-    try {
-        TDefRegistry::SaveFormPlacement(PlacementKey, this);
-    } catch (const Exception&) {
-        // The placement is a convenience; the old one stays.
-    }
+    TDefRegistry::SaveFormPlacementQuietly(PlacementKey, this);
 }
 
 TfrmChooseCourse* TfrmChooseCourse::Shared()

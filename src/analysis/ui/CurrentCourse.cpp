@@ -114,11 +114,7 @@ TfrmCurrentCourse::TfrmCurrentCourse(QWidget* parent) : QWidget(parent, Qt::Tool
 
 TfrmCurrentCourse::~TfrmCurrentCourse()
 {
-    try {
-        TDefRegistry::SaveFormPlacement(RegKeys::CurrentCourseWindowKey, this);
-    } catch (const Exception&) {
-        // The placement is a convenience; the old one stays.
-    }
+    TDefRegistry::SaveFormPlacementQuietly(RegKeys::CurrentCourseWindowKey, this);
 }
 
 void TfrmCurrentCourse::closeEvent(QCloseEvent* event)

@@ -132,8 +132,7 @@ void TColumnSettings::Save()
 {
     if (!m_database)
         throw EColumnSettings(code(1));
-    m_database->StartTransaction();
-    try {
+    Transacted(m_database, [&] {
         DeleteAll();
         TQuery q(m_database);
         for (const TColumnSet& set : std::as_const(m_sets)) {
@@ -156,15 +155,7 @@ void TColumnSettings::Save()
                 q.ExecSQL();
             }
         }
-        m_database->Commit();
-    } catch (...) {
-        try {
-            m_database->Rollback();
-        } catch (...) {
-            // The first error is the one to report.
-        }
-        throw;
-    }
+    });
 }
 
 void TColumnSettings::Add(int id, const QString& name, TColumnIdSet columns)

@@ -89,8 +89,7 @@ void TExerciseColumnSettings::Save()
 {
     if (!m_database)
         throw EExerciseColumnSettings(code(1));
-    m_database->StartTransaction();
-    try {
+    Transacted(m_database, [&] {
         TQuery q(m_database);
         q.SQL() << QStringLiteral("delete from ExerciseColumns");
         q.ExecSQL();
@@ -104,13 +103,5 @@ void TExerciseColumnSettings::Save()
             q.SetParamInteger(QStringLiteral("id"), m_ids[size_t(n - 1)]);
             q.ExecSQL();
         }
-        m_database->Commit();
-    } catch (...) {
-        try {
-            m_database->Rollback();
-        } catch (...) {
-            // The first error is the one to report.
-        }
-        throw;
-    }
+    });
 }

@@ -114,11 +114,7 @@ TfrmExercise::TfrmExercise(QWidget* parent) : QDialog(parent)
 
 TfrmExercise::~TfrmExercise()
 {
-    try {
-        TDefRegistry::SaveFormPlacement(PlacementKey, this);
-    } catch (const Exception&) {
-        // The placement is a convenience; the old one stays.
-    }
+    TDefRegistry::SaveFormPlacementQuietly(PlacementKey, this);
 }
 
 void TfrmExercise::buildExercisesPage()

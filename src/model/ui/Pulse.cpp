@@ -94,11 +94,7 @@ TfrmPulse::TfrmPulse(QWidget* parent) : QDialog(parent)
 
 TfrmPulse::~TfrmPulse()
 {
-    try {
-        TDefRegistry::SaveFormPlacement(PlacementKey, this);
-    } catch (const Exception&) {
-        // The placement is a convenience; the old one stays.
-    }
+    TDefRegistry::SaveFormPlacementQuietly(PlacementKey, this);
 }
 
 void TfrmPulse::showEvent(QShowEvent* event)
