@@ -4,6 +4,7 @@
 #include "OrvelUtilString.h"
 #include "OrvelUtilTimeDate.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace
@@ -222,7 +223,16 @@ void AddSearch(TDataSet* query, const QString& column, int op, bool nullAllowed,
     default:
         throw EDbMiscError(Fmt("Ogiltig operatortyp. Kolumn: %s", {column}));
     }
-    AddSql(q, QStringLiteral("and ") + column + QLatin1Char(' ') + opText + QLatin1Char(':') + name);
+    if (op <= dsoStartsWith) {
+        // The server gives a pattern the type of the column it is matched against, so a text as
+        // long as the column and its wildcards would not fit. The pattern is declared at its own
+        // length instead.
+        AddSql(q, QStringLiteral("and ") + column + QLatin1Char(' ') + opText + QStringLiteral(" cast(:") + name +
+                      QStringLiteral(" as varchar(") + QString::number(std::max<qsizetype>(1, bound.size())) +
+                      QStringLiteral("))"));
+    } else {
+        AddSql(q, QStringLiteral("and ") + column + QLatin1Char(' ') + opText + QLatin1Char(':') + name);
+    }
 
     // The search checks its criteria before building, so an unreadable value here is a program
     // fault and surfaces as the platform's own conversion error.

@@ -266,7 +266,7 @@ void TQuery::execute(bool reading)
         for (int i = 0; i < record.count(); ++i)
             m_fields.insert(record.fieldName(i).toLower(), i);
         m_active = true;
-        m_eof = !m_query->next();
+        m_eof = !fetch();
     } else {
         Close();
     }
@@ -301,7 +301,22 @@ void TQuery::Next()
     if (!m_active)
         throw EIBInterBaseError(QStringLiteral("Dataset not open"));
     if (!m_eof)
-        m_eof = !m_query->next();
+        m_eof = !fetch();
+}
+
+bool TQuery::fetch()
+{
+    if (m_query->next())
+        return true;
+    // The driver reports the end of the rows and a failed fetch alike; only the error tells them
+    // apart. A read cut short must never pass for all the rows there are.
+    const QSqlError error = m_query->lastError();
+    if (!error.isValid())
+        return false;
+    const QString message = errorText(error);
+    m_query.reset(); // a statement that failed is not lent again
+    Close();
+    throw EIBInterBaseError(message);
 }
 
 int TQuery::fieldIndex(const QString& name) const

@@ -144,6 +144,8 @@ public:
 
 private:
     void execute(bool reading);
+    // The next row; false at the end of the rows, EIBInterBaseError when the server fails it.
+    bool fetch();
     int fieldIndex(const QString& name) const;
 
     TDatabase* m_database;

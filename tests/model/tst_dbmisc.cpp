@@ -401,12 +401,12 @@ private Q_SLOTS:
         const QString date = S("SessionDate");
         const QString err = S("EDbMiscError");
 
-        QTest::newRow("starts with") << place << 2 << false << S("Ur") << 0 << S("and SessionPlace like:p")
-                                     << QVariant(S("Ur%")) << None << QString();
-        QTest::newRow("contains") << place << 0 << false << S("Ur") << 0 << S("and SessionPlace like:p")
-                                  << QVariant(S("%Ur%")) << None << QString();
-        QTest::newRow("ends with") << place << 1 << false << S("Ur") << 0 << S("and SessionPlace like:p")
-                                   << QVariant(S("%Ur")) << None << QString();
+        QTest::newRow("starts with") << place << 2 << false << S("Ur") << 0
+                                     << S("and SessionPlace like cast(:p as varchar(3))") << QVariant(S("Ur%")) << None << QString();
+        QTest::newRow("contains") << place << 0 << false << S("Ur") << 0
+                                  << S("and SessionPlace like cast(:p as varchar(4))") << QVariant(S("%Ur%")) << None << QString();
+        QTest::newRow("ends with") << place << 1 << false << S("Ur") << 0
+                                   << S("and SessionPlace like cast(:p as varchar(3))") << QVariant(S("%Ur")) << None << QString();
         QTest::newRow("text equal") << place << 3 << false << S("Ur") << 0 << S("and SessionPlace =:p")
                                     << QVariant(S("Ur")) << None << QString();
         QTest::newRow("float at least") << weight << 4 << true << S("70") << 1 << S("and SessionWeight >=:p")

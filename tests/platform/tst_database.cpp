@@ -187,6 +187,47 @@ private Q_SLOTS:
         QCOMPARE(count(), 5);
     }
 
+    void aRowTheServerCannotDeliverRaisesInsteadOfEndingTheData_data()
+    {
+        QTest::addColumn<QString>("select");
+        QTest::addColumn<int>("rowsBeforeTheError");
+        // Each value is computed as its row is fetched, so the error comes after the statement ran.
+        QTest::newRow("first row") << "select 10 / (PulseId - 1) as V from Pulse order by PulseId" << 0;
+        QTest::newRow("after good rows") << "select 10 / (3 - PulseId) as V from Pulse order by PulseId" << 2;
+    }
+    void aRowTheServerCannotDeliverRaisesInsteadOfEndingTheData()
+    {
+        QFETCH(QString, select);
+        QFETCH(int, rowsBeforeTheError);
+        TestDiary diary;
+        TQuery insert(diary.Db());
+        insert.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (:id, 100, 120)");
+        for (int id = 1; id <= 4; ++id) {
+            insert.SetParamInteger(QStringLiteral("id"), id);
+            insert.ExecSQL();
+        }
+        TQuery q(diary.Db());
+        q.SQL() << select;
+        int rows = 0;
+        QString error;
+        try {
+            for (q.Open(); !q.Eof(); q.Next())
+                ++rows;
+        } catch (const EIBInterBaseError& e) {
+            error = e.Message();
+        }
+        QCOMPARE(rows, rowsBeforeTheError);
+        QVERIFY2(error.contains(QStringLiteral("divide"), Qt::CaseInsensitive) ||
+                     error.contains(QStringLiteral("zero"), Qt::CaseInsensitive),
+                 qPrintable(QStringLiteral("the read ended without an error: '%1'").arg(error)));
+        QVERIFY(!q.Active());
+        // The connection goes on serving statements.
+        q.Clear();
+        q.SQL() << QStringLiteral("select count(*) from Pulse");
+        q.Open();
+        QCOMPARE(q.Fields(0).toInt(), 4);
+    }
+
     void aMissingDatabaseFailsWithTheServersMessage()
     {
         QTemporaryDir dir;
