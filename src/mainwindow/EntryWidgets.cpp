@@ -2,6 +2,7 @@
 #include "CDialog.h"
 #include "Exception.h"
 #include "NumericalEdit.h"
+#include "OrvelUtilString.h"
 
 #include <QBoxLayout>
 #include <QGridLayout>
@@ -51,8 +52,9 @@ void LimitMemo(QPlainTextEdit* memo, int maxLength)
         if (text.size() <= maxLength)
             return;
         QTextCursor cursor = memo->textCursor();
-        const int position = std::min(cursor.position(), maxLength);
-        memo->setPlainText(text.left(maxLength));
+        const QString kept = TOrvelUtilString::LeftChars(text, maxLength);
+        const int position = std::min(cursor.position(), int(kept.size()));
+        memo->setPlainText(kept);
         cursor = memo->textCursor();
         cursor.setPosition(position);
         memo->setTextCursor(cursor);

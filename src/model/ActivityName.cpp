@@ -212,7 +212,7 @@ bool TActivityNames::SetNames(QStringList* names)
         throw EActivityName(Msg(11));
     for (QString& name : *names)
         if (name.size() >= 20)
-            name.truncate(19);
+            name = TOrvelUtilString::LeftChars(name, 19);
     for (qsizetype i = 1; i < names->size(); ++i)
         for (qsizetype j = 0; j < i; ++j)
             if (names->at(i).compare(names->at(j), Qt::CaseInsensitive) == 0)

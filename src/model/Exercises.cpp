@@ -65,7 +65,7 @@ QString TExercises::CleanName(const QString& text)
     name.replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (isBlank(name))
         name = QStringLiteral("X");
-    return name.left(60);
+    return TOrvelUtilString::LeftChars(name, 60);
 }
 
 void TExercises::CheckName(qint32 id, const QString& cleanedName) const
@@ -266,7 +266,7 @@ qint32 TExercisePrograms::Add(const QString& name, const QString& comment)
     TExerciseProgramItem item;
     item.Id = nextId(m_items);
     item.Name = TExercises::CleanName(name);
-    item.Comment = comment.left(250);
+    item.Comment = TOrvelUtilString::LeftChars(comment, 250);
     item.State = isNew;
     m_items.push_back(item);
     return item.Id;
@@ -300,7 +300,7 @@ QString TExercisePrograms::GetComment(qint32 id) const
 
 void TExercisePrograms::SetComment(qint32 id, const QString& text)
 {
-    m_items[IndexOfId(id)].Comment = text.left(250);
+    m_items[IndexOfId(id)].Comment = TOrvelUtilString::LeftChars(text, 250);
 }
 
 void TExercisePrograms::GetActive(TIntegerList& ids, QStringList& names) const

@@ -16,6 +16,8 @@ private Q_SLOTS:
     void titleLines_data();
     void titleLines();
     void padAndBool();
+    void leftCharsKeepsPairsWhole_data();
+    void leftCharsKeepsPairsWhole();
     void textTables();
 };
 
@@ -136,6 +138,30 @@ void TestOrvelUtilString::padAndBool()
     QVERIFY(TOrvelUtilString::TextToBool(QStringLiteral("1")));
     QVERIFY(!TOrvelUtilString::TextToBool(QStringLiteral(" 1")));
     QVERIFY(!TOrvelUtilString::TextToBool(QStringLiteral("true")));
+}
+
+void TestOrvelUtilString::leftCharsKeepsPairsWhole_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("left");
+    const QString clef = QStringLiteral("\U0001D11E"); // musical G clef, two units
+    QTest::newRow("short text as it is") << QStringLiteral("Rodd") << 30 << QStringLiteral("Rodd");
+    QTest::newRow("plain cut") << QStringLiteral("Bänkpress") << 4 << QStringLiteral("Bänk");
+    QTest::newRow("pair that fits") << QStringLiteral("ab") + clef << 4 << QStringLiteral("ab") + clef;
+    QTest::newRow("pair across the cut") << QStringLiteral("abc") + clef << 4 << QStringLiteral("abc");
+    QTest::newRow("pair after the cut") << QStringLiteral("abcd") + clef << 4 << QStringLiteral("abcd");
+    QTest::newRow("first half already alone") << QStringLiteral("ab") + clef.left(1) << 30 << QStringLiteral("ab");
+    QTest::newRow("nothing asked") << QStringLiteral("ab") << 0 << QString();
+    QTest::newRow("only a pair, cut in it") << clef << 1 << QString();
+}
+
+void TestOrvelUtilString::leftCharsKeepsPairsWhole()
+{
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    QFETCH(QString, left);
+    QCOMPARE(TOrvelUtilString::LeftChars(text, length), left);
 }
 
 void TestOrvelUtilString::textTables()

@@ -61,6 +61,11 @@ private Q_SLOTS:
         QTest::newRow("tab") << "a\tb" << "a b";
         QTest::newRow("outer blanks kept") << " Rodd " << " Rodd ";
         QTest::newRow("cut to 60") << QString(70, QLatin1Char('y')) << QString(60, QLatin1Char('y'));
+        // A character outside the basic plane takes two units; the cut never halves it.
+        const QString clef = QStringLiteral("\U0001D11E");
+        QTest::newRow("pair across the cut") << QString(59, QLatin1Char('y')) + clef << QString(59, QLatin1Char('y'));
+        QTest::newRow("pair before the cut") << QString(58, QLatin1Char('y')) + clef + QStringLiteral("zz")
+                                            << QString(58, QLatin1Char('y')) + clef;
     }
     void cleanName()
     {
@@ -180,6 +185,22 @@ private Q_SLOTS:
         QCOMPARE(l.programs.GetProgramExercises(program), positions({"2"}));
         QCOMPARE(l.programs.Items().front().State, isStored);
         QCOMPARE(RowCount(l.diary.Db(), QStringLiteral("ExercisePrograms")), 1);
+    }
+
+    void longNamesAreStoredAsCut()
+    {
+        Lists l;
+        const QString clef = QStringLiteral("\U0001D11E");
+        const QString name = QString(59, QLatin1Char('y')) + clef;
+        const QString comment = QString(249, QLatin1Char('c')) + clef;
+        const qint32 id = l.exercises.Add(name);
+        const qint32 program = l.programs.Add(name, comment);
+        l.exercises.Save();
+        l.programs.Save();
+        l.reload();
+        QCOMPARE(l.exercises.GetName(id), QString(59, QLatin1Char('y')));
+        QCOMPARE(l.programs.GetName(program), QString(59, QLatin1Char('y')));
+        QCOMPARE(l.programs.GetComment(program), QString(249, QLatin1Char('c')));
     }
 
     void loadSortsByName()

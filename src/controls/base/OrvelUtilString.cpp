@@ -190,3 +190,13 @@ bool TOrvelUtilString::TextToBool(const QString& text)
 {
     return text == QLatin1String("1");
 }
+
+QString TOrvelUtilString::LeftChars(const QString& text, qsizetype length)
+{
+    QString cut = text.left(std::max<qsizetype>(length, 0));
+    // Half a pair would reach the database as a replacement mark, so a first half left at the
+    // end (by this cut or by an edit that cut before) goes.
+    if (!cut.isEmpty() && cut.back().isHighSurrogate())
+        cut.chop(1);
+    return cut;
+}

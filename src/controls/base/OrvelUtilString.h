@@ -35,4 +35,8 @@ public:
 
     static QString BoolToText(bool value);
     static bool TextToBool(const QString& text);
+
+    // At most the first length units of text, ending on a character boundary: a character
+    // outside the basic plane is kept whole or left out, never cut in half.
+    static QString LeftChars(const QString& text, qsizetype length);
 };
