@@ -4,6 +4,7 @@
 #include "SearchParams.h"
 
 #include <cmath>
+#include <vector>
 
 namespace {
 using Num = TOrvelUtilNumeric;
@@ -157,15 +158,21 @@ void TGolf::DistributeStrokes(const TGolfHoleValues& indices, const TGolfHoleVal
     int start = 1;
     int n = playingHandicap;
     if (played == 9) {
-        const int first = indices[0];
+        // Nine holes may be the front or the back nine (or any nine): the holes played decide,
+        // not the card's first nine positions.
+        std::vector<int> playedIndices;
+        for (int i = 0; i < 18; ++i)
+            if (pars[size_t(i)] > 0)
+                playedIndices.push_back(indices[size_t(i)]);
+        const int first = playedIndices.front();
         if (first < 1 || first > 18)
             throw EGolfError(QStringLiteral("Hittar ingen start HCP (%1)").arg(first));
         if (first % 2 == 0)
             start = 2;
         n = n > 0 ? (n - start + 2) / 2 : (n - start + 1) / 2; // C++ division truncates toward 0
-        const bool odd = indices[0] % 2 != 0;
-        for (int i = 1; i < 9; ++i)
-            if ((indices[size_t(i)] % 2 != 0) != odd)
+        const bool odd = first % 2 != 0;
+        for (int index : playedIndices)
+            if ((index % 2 != 0) != odd)
                 throw EGolfError(QStringLiteral("Mixade jämna och ojämna HCP på 9 hål"));
     }
     for (int index = start; index <= 18; index += step)

@@ -78,9 +78,10 @@ double TTimeActivity::TimeSummaryValue(const QString& text, int mode) const
 {
     switch (mode) {
     case 0:
-        return TD::TimeToHours(text);
     case 1:
-        return TD::TimeToMinutes(text);
+        // Whole seconds add up exactly, however the total is made up; hours and minutes of a
+        // sum would round differently at an exact half minute.
+        return TD::TimeToSeconds(text);
     default:
         return Num::StrToFloat(text);
     }
@@ -91,12 +92,14 @@ QString TTimeActivity::TimeSummaryText(const QString& numberText, int mode)
     const double value = Num::StrToFloat(numberText);
     switch (mode) {
     case 0: {
-        // Whole minutes carry into the hour, so 1.999 hours reads 2.00 and never 1.60.
-        const qint64 minutes = std::llround(value * 60.0);
+        // The sum is whole seconds. A half minute rounds up; whole minutes carry into the hour,
+        // so 1.999 hours reads 2.00 and never 1.60.
+        const qint64 seconds = std::llround(value);
+        const qint64 minutes = seconds >= 0 ? (seconds + 30) / 60 : -((-seconds + 30) / 60);
         return Str::FloatToStrDec(double(minutes / 60) + double(minutes % 60) / 100.0, 2);
     }
     case 1:
-        return Str::FloatToStrDec(std::nearbyint(value), 0); // halves to even
+        return Str::FloatToStrDec(std::nearbyint(value / 60.0), 0); // halves to even
     default:
         return Str::FloatToStrDec(value, 0);
     }

@@ -108,6 +108,33 @@ private Q_SLOTS:
         ninePlus[8] = 3; // index 17
         QTest::newRow("nine holes, plus 2 becomes plus 1") << nine << ninePars << -2 << ninePlus << QString();
 
+        // The back nine of a usual card: the even indices. The front holes are on the card but
+        // not played (par 0).
+        Holes18 backPars = fill(0);
+        for (int i = 9; i < 18; ++i)
+            backPars[size_t(i)] = 4;
+        Holes18 backAllowed = backPars;
+        for (int i = 9; i < 14; ++i)
+            backAllowed[size_t(i)] = 5; // indices 2, 4, 6, 8, 10
+        QTest::newRow("back nine, 10 strokes become 5") << indices18() << backPars << 10 << backAllowed << QString();
+        Holes18 backPlus = backPars;
+        backPlus[17] = 3; // index 18
+        QTest::newRow("back nine, plus 2 becomes plus 1") << indices18() << backPars << -2 << backPlus << QString();
+        Holes18 backOnly = fill(0);
+        for (int i = 9; i < 18; ++i)
+            backOnly[size_t(i)] = 2 * (i - 9) + 2;
+        QTest::newRow("back nine, front of the card empty") << backOnly << backPars << 10 << backAllowed << QString();
+        Holes18 backOdd = fill(0);
+        for (int i = 9; i < 18; ++i)
+            backOdd[size_t(i)] = 2 * (i - 9) + 1;
+        Holes18 backOddAllowed = backPars;
+        for (int i = 9; i < 14; ++i)
+            backOddAllowed[size_t(i)] = 5; // indices 1, 3, 5, 7, 9
+        QTest::newRow("back nine with odd indices") << backOdd << backPars << 10 << backOddAllowed << QString();
+        Holes18 backMixed = indices18();
+        backMixed[12] = 7;
+        QTest::newRow("mixed parity on the back nine") << backMixed << backPars << 4 << Holes18() << "Mixade jämna och ojämna HCP på 9 hål";
+
         Holes18 mixed = nine;
         mixed[0] = 2;
         QTest::newRow("mixed parity on nine holes") << mixed << ninePars << 4 << Holes18() << "Mixade jämna och ojämna HCP på 9 hål";
