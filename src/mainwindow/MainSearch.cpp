@@ -5,6 +5,7 @@
 #include "DatePicker.h"
 #include "Main.h"
 #include "OrvelUtilGrid.h"
+#include "OrvelUtilString.h"
 #include "SearchPage.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -103,6 +104,10 @@ void TfrmMain::RunSearch()
         m_pgsbrMain->setValue(100);
         statusBar()->repaint();
         ShowPage(pgResult);
+        // Sessions whose stored values cannot be read are left out of the result; say so once the
+        // page has changed, which empties the panel.
+        if (const int unreadable = app->UnreadableCount(); unreadable > 0)
+            SetStatusText(TOrvelUtilString::CountText(unreadable, QStringLiteral("aktivitet#\\er# kunde inte läsas")));
         m_cplxgrdMain->setFocus();
         TOrvelUtilGrid::GotoDataRow(m_cplxgrdMain, int(found.size()));
         TOrvelUtilGrid::GotoDataRow(m_hiddenGrid, int(found.size()));

@@ -172,6 +172,7 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
     found.clear();
     Clear();
     CheckCriteria(criteria);
+    m_unreadable = 0;
     for (const QString& name : names) {
         if (progress)
             progress(name);
@@ -185,6 +186,7 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
         m_foundNrs.clear();
         const size_t first = m_sessions.size();
         model->Search(criteria, m_foundNrs);
+        m_unreadable += model->UnreadableRows();
         if (m_sessions.size() > first) {
             QList<TActivity*> ofKind;
             ofKind.reserve(qsizetype(m_sessions.size() - first));

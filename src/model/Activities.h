@@ -46,6 +46,8 @@ public:
     // sessions (state 1); found receives their numbers.
     void Search(const QStringList& names, const TSearchParams& criteria, const TProgressCallback& progress,
                 QList<int>& found);
+    // Stored sessions the last search matched but could not read, and so left out of the list.
+    int UnreadableCount() const { return m_unreadable; }
 
 private:
     void AddFound(std::unique_ptr<TActivity> item);
@@ -60,4 +62,5 @@ private:
     std::vector<std::unique_ptr<TActivity>> m_sessions;
     QHash<int, TActivity*> m_byNr;
     QList<int> m_foundNrs;
+    int m_unreadable = 0;
 };

@@ -94,7 +94,7 @@ void TActivity::SetRest(int quality, const QString& hours)
 
 void TActivity::SetKindComment(const QString& text)
 {
-    m_kindComment = text.left(250);
+    m_kindComment = TOrvelUtilString::LeftChars(text, 250);
 }
 
 void TActivity::SetZoneValues(const QList<int>* ids, const QList<int>* values)
@@ -486,14 +486,27 @@ void TActivity::AddCommonConditions(TQuery& q, const TSearchParams& c)
 void TActivity::RunSearch(TQuery& q, QList<int>& foundNrs, const QString& orderBy)
 {
     q.SQL() << orderBy;
+    m_unreadableRows = 0;
     q.Open();
     try {
         for (; !q.Eof(); q.Next()) {
-            foundNrs << int(q.FieldAsInteger(QStringLiteral("SessionNr")));
+            const int nr = int(q.FieldAsInteger(QStringLiteral("SessionNr")));
             if (m_onFound) {
                 std::unique_ptr<TActivity> item = Create();
-                ReadFoundRow(q, item.get());
+                try {
+                    ReadFoundRow(q, item.get());
+                } catch (const EIBInterBaseError&) {
+                    throw;
+                } catch (const Exception&) {
+                    // A stored value the setters refuse costs this session only; the rest of
+                    // the result is still shown, and the caller is told how many were left out.
+                    ++m_unreadableRows;
+                    continue;
+                }
+                foundNrs << nr;
                 m_onFound(std::move(item));
+            } else {
+                foundNrs << nr;
             }
         }
     } catch (...) {

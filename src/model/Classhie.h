@@ -108,6 +108,9 @@ public:
     // Keeps, in the given order, the pairs whose zone exists in the zone list.
     void SetZoneValues(const QList<int>* ids, const QList<int>* values);
     void SetOnFound(TFoundHandler handler) { m_onFound = std::move(handler); }
+    // Rows of the last search whose stored values could not be read into a session; they are
+    // not among the sessions found.
+    int UnreadableRows() const { return m_unreadableRows; }
 
     QString GetDate() const { return m_date; }
     QString GetActivityName() const;
@@ -251,6 +254,7 @@ private:
     TDatabase* m_database = nullptr;
     TPulses* m_pulses = nullptr;
     TFoundHandler m_onFound;
+    int m_unreadableRows = 0;
     int m_summaryDecimals = 0;
 };
 
@@ -313,7 +317,8 @@ protected:
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
 
     // The hours, minutes or count summary shared by time, game and time-and-distance families;
-    // mode 0 hours, 1 minutes, anything else counts.
+    // mode 0 hours, 1 minutes, anything else counts. The two time modes add whole seconds and
+    // the text turns the sum into hours.minutes or minutes.
     double TimeSummaryValue(const QString& text, int mode) const;
     static QString TimeSummaryText(const QString& numberText, int mode);
 

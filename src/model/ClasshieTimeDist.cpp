@@ -218,6 +218,12 @@ void TTimeDistanceActivity::BeforeSave()
 
 void TTimeDistanceActivity::BuildInsertDetails(TQuery& q)
 {
+    // Lap times are only written beside distances. A course whose markers were all removed
+    // leaves none, and its times must not vanish with the save: the save is refused instead, as
+    // for any other count of markers that does not fit the times.
+    if (m_lapDistances.isEmpty() &&
+        std::any_of(m_lapTimes.cbegin(), m_lapTimes.cend(), [](const QString& t) { return !IsBlank(t); }))
+        throw EActivityLapsError(QStringLiteral("Classhie 14"));
     if (!m_lapDistances.isEmpty()) {
         if (m_lapDistances.size() != m_lapTimes.size())
             throw EActivityLapsError(QStringLiteral("Classhie 14"));
@@ -314,6 +320,14 @@ void TTimeDistanceActivity::GetCourseStats(const QString& courseNr, const QStrin
     for (; !q.Eof(); q.Next()) {
         const QString day = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
         const QString duration = GetFieldText(&q, QStringLiteral("Duration"), dvkFloat);
+        int seconds = 0;
+        if (!duration.isEmpty()) {
+            try {
+                seconds = TD::TimeToSeconds(duration);
+            } catch (const Exception&) {
+                continue; // a stored time that is not a time counts nowhere, the rest still does
+            }
+        }
         if (k < 5) {
             // A row without a duration holds the pair only until the next row.
             stats.LastDate[k] = day;
@@ -321,7 +335,6 @@ void TTimeDistanceActivity::GetCourseStats(const QString& courseNr, const QStrin
         }
         if (duration.isEmpty())
             continue;
-        const int seconds = TD::TimeToSeconds(duration);
         if (stats.BestTime.isEmpty() || seconds < best) {
             best = seconds;
             stats.BestTime = duration;

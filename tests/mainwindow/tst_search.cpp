@@ -533,6 +533,47 @@ private Q_SLOTS:
         QVERIFY(!pages->isTabEnabled(pgEdit));
     }
 
+    void sessionsThatCannotBeReadAreCountedInTheStatusBar()
+    {
+        auto main = openMain();
+        QVERIFY(main);
+        // Values the windows would never store: 75 seconds, and a weather code past the table.
+        for (const QString& sql : {QStringLiteral("update Running set Duration = 10.75 where Nr = 2"),
+                                   QStringLiteral("update TrainingSession set SessionWeather = 20 where SessionNr = 4")}) {
+            TQuery q(GetVitrakApp()->Database());
+            q.SQL() << sql;
+            q.ExecSQL();
+        }
+        main->ShowPage(pgSearch);
+        main->SearchPage()->Clear();
+        QTest::keyClick(main.get(), Qt::Key_O, Qt::ControlModifier); // "&Sök"
+        QCOMPARE(main->CurrentPage(), pgResult);
+        QCOMPARE(main->ResultCount(), SessionCount - 2);
+        QCOMPARE(main->FindRowOfSession(2), -1);
+        QCOMPARE(main->FindRowOfSession(4), -1);
+        QVERIFY(main->FindRowOfSession(3) > 0);
+        QCOMPARE(main->StatusText(), QStringLiteral("2 aktiviteter kunde inte läsas"));
+        QCOMPARE(m_messages, QStringList());
+
+        // One left to skip: the singular.
+        {
+            TQuery q(GetVitrakApp()->Database());
+            q.SQL() << QStringLiteral("update TrainingSession set SessionWeather = 3 where SessionNr = 4");
+            q.ExecSQL();
+        }
+        main->ShowPage(pgSearch);
+        main->Command(QStringLiteral("mnuiSearch"))->trigger();
+        QCOMPARE(main->ResultCount(), SessionCount - 1);
+        QCOMPARE(main->StatusText(), QStringLiteral("1 aktivitet kunde inte läsas"));
+
+        // A search that reads everything says nothing of the kind.
+        main->ShowPage(pgSearch);
+        main->SearchPage()->SelectAll(false);
+        main->Command(QStringLiteral("mnuiSearch"))->trigger();
+        QCOMPARE(main->ResultCount(), 0);
+        QVERIFY(main->StatusText().isEmpty());
+    }
+
     void aSavedSessionJoinsTheResult()
     {
         auto main = openMain();

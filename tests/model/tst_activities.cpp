@@ -220,6 +220,68 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
+    void aSearchTextAsLongAsItsColumnStillFinds_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<int>("length");
+        // The match and place columns hold 100 characters; the comment has no such limit.
+        QTest::newRow("game 99") << "Game" << 99;
+        QTest::newRow("game 100") << "Game" << 100;
+        QTest::newRow("place 99") << "Place" << 99;
+        QTest::newRow("place 100") << "Place" << 100;
+        QTest::newRow("comment 150") << "Comment" << 150;
+    }
+    void aSearchTextAsLongAsItsColumnStillFinds()
+    {
+        QFETCH(QString, field);
+        QFETCH(int, length);
+        const QString text = QString(QStringLiteral("Storvreta IBK ")).repeated(20).left(length);
+        Fixture f;
+        const int nr = f.Add(QStringLiteral("Innebandy"), QStringLiteral("2020-05-04"), [&](TActivity& s) {
+            s.SetMain(QStringLiteral("2020-05-04"), field == QLatin1String("Place") ? text : QString(),
+                      field == QLatin1String("Comment") ? text : QString(), QString());
+            static_cast<TGame&>(s).SetGame(2, field == QLatin1String("Game") ? text : QString());
+        });
+        f.Add(QStringLiteral("Innebandy"), QStringLiteral("2020-05-05"), [](TActivity& s) {
+            static_cast<TGame&>(s).SetGame(2, QStringLiteral("Sirius"));
+        });
+        TSearchParams c;
+        (field == QLatin1String("Game") ? c.Game : field == QLatin1String("Place") ? c.Place : c.Comment) = text;
+        QList<int> found;
+        f.list.Search({QStringLiteral("Innebandy")}, c, {}, found);
+        QCOMPARE(found, QList<int>{nr});
+    }
+
+    void aStoredValueTheSettersRefuseLeavesOnlyThatSessionOut()
+    {
+        Fixture f;
+        const int first = f.Add(QStringLiteral("Tennis"), QStringLiteral("2020-05-01"), [](TActivity& s) {
+            static_cast<TTimeActivity&>(s).SetDuration(QStringLiteral("30"));
+        });
+        const int badTime = f.Add(QStringLiteral("Tennis"), QStringLiteral("2020-05-02"));
+        const int badWeather = f.Add(QStringLiteral("Vandring"), QStringLiteral("2020-05-03"));
+        const int last = f.Add(QStringLiteral("Vandring"), QStringLiteral("2020-05-04"));
+        // Values no window would store, as an older program or a hand edit may have left them.
+        Exec(f.diary.Db(), QStringLiteral("update Tennis set Duration = 10.75 where Nr = %1").arg(badTime));
+        Exec(f.diary.Db(), QStringLiteral("update TrainingSession set SessionWeather = 20 where SessionNr = %1").arg(badWeather));
+        QList<int> found;
+        f.list.Search({QStringLiteral("Tennis"), QStringLiteral("Vandring")}, {}, {}, found);
+        QCOMPARE(found, (QList<int>{first, last}));
+        QCOMPARE(f.list.Count(), 2);
+        QVERIFY(f.list.FindSession(last));
+        QCOMPARE(f.list.UnreadableCount(), 2);
+
+        // A search that reads everything reports none.
+        f.list.Search({QStringLiteral("Tennis")}, [] {
+            TSearchParams c;
+            c.DateFrom = QStringLiteral("2020-05-01");
+            c.DateTo = QStringLiteral("2020-05-01");
+            return c;
+        }(), {}, found);
+        QCOMPARE(found, QList<int>{first});
+        QCOMPARE(f.list.UnreadableCount(), 0);
+    }
+
     void foundObjectsCarryTheSearchColumns()
     {
         Fixture f;

@@ -236,6 +236,48 @@ private Q_SLOTS:
         QCOMPARE(Count(db, "TrainingSession"), 0);
     }
 
+    void aCourseWithoutMarkersNeverDropsLapTimes()
+    {
+        TestDiary diary;
+        TDatabase* db = diary.Db();
+        // The course had two markers when session 1 was run on it; then they were removed.
+        AddCourse(db, 1, "RUN", "Ursvik", "3");
+        AddRun(db, 1, "2024-05-01", "Ursvik", "15.00", "3", 1, L("1.00:5.00|2.00:10.00"));
+
+        TRunning stored;
+        stored.SetDatabase(db);
+        stored.SetSessionNr(1);
+        stored.Load();
+        stored.SetKindComment(QStringLiteral("ändrad"));
+        QCOMPARE(Raised([&] { stored.Update(); }), QStringLiteral("Classhie 14"));
+        QCOMPARE(LapRows(db, 1), L("1:1.00:5.00|2:2.00:10.00"));
+        QCOMPARE(Count(db, "TrainingSessionCourse"), 1);
+        QStringList times, distances;
+        QCOMPARE(stored.GetLaps(&times, &distances), 2); // the object keeps them too
+        QCOMPARE(times, L("5.00|10.00"));
+
+        // A new session with times on that course is refused as well.
+        TRunning r;
+        r.SetDatabase(db);
+        r.SetSessionNr(2);
+        r.SetMain("2024-05-02", "Hemma", "", "");
+        r.SetDuration("16.00");
+        r.SetDistance("3");
+        times = L("6.00|");
+        distances = L("1|");
+        r.SetLaps(&times, &distances);
+        r.SetCourseNr("1");
+        QCOMPARE(Raised([&] { r.Insert(); }), QStringLiteral("Classhie 14"));
+        QCOMPARE(Count(db, "TrainingSession"), 1);
+
+        // Without times there is nothing to lose, and the save goes through.
+        times = L("|");
+        r.SetLaps(&times, &distances);
+        QCOMPARE(Raised([&] { r.Insert(); }), QStringLiteral("none"));
+        QCOMPARE(LapRows(db, 2), QStringList());
+        QCOMPARE(Count(db, "TrainingSessionCourse"), 2);
+    }
+
     void setters()
     {
         TRunning r;
@@ -428,6 +470,26 @@ private Q_SLOTS:
         QCOMPARE(r.DaysSinceCourse("", "2024-12-31"), -1);
     }
 
+    void courseStatisticsSkipAStoredTimeThatIsNoTime()
+    {
+        TestDiary diary;
+        TDatabase* db = diary.Db();
+        AddCourse(db, 1, "RUN", "Ursvik", "3");
+        AddRun(db, 1, "2024-01-01", "Ursvik", "12.00", "3", 1);
+        AddRun(db, 2, "2024-01-05", "Ursvik", "10.75", "3", 1); // 75 seconds: the setters refuse it
+        AddRun(db, 3, "2024-01-10", "Ursvik", "11.00", "3", 1);
+
+        TRunning r;
+        r.SetDatabase(db);
+        TCourseStats s;
+        QCOMPARE(Raised([&] { r.GetCourseStats("1", "2024-01-31", s); }), QStringLiteral("none"));
+        QCOMPARE(s.BestTime, QStringLiteral("11.00"));
+        QCOMPARE(s.WorstTime, QStringLiteral("12.00"));
+        QCOMPARE(s.AverageTime, QStringLiteral("11.30"));
+        const QStringList dates = {s.LastDate[0], s.LastDate[1], s.LastDate[2]};
+        QCOMPARE(dates, L("2024-01-10|2024-01-01|"));
+    }
+
     void courseRecordsNeedTheMinimumCount()
     {
         TestDiary diary;
@@ -542,6 +604,43 @@ private Q_SLOTS:
         QString sum;
         r.YearlySummary(1, 1, 12, 31, settings, &years, sum);
         QCOMPARE(sum, total);
+    }
+
+    void timeTotalsDoNotDependOnHowTheyAreMadeUp_data()
+    {
+        QTest::addColumn<int>("unit");
+        QTest::addColumn<QStringList>("durations");
+        QTest::addColumn<QString>("total");
+        // 21 min 30 s is a half minute whichever sessions it is made of: it rounds up in hours
+        // and to the even minute in minutes.
+        QTest::newRow("hours, one session") << 1 << L("21.30") << "0.22";
+        QTest::newRow("hours, two sessions") << 1 << L("10.30|11.00") << "0.22";
+        QTest::newRow("hours, three sessions") << 1 << L("7.10|7.10|7.10") << "0.22";
+        QTest::newRow("hours, carried into the hour") << 1 << L("59.29|0.30") << "1.00";
+        QTest::newRow("hours, below a half minute") << 1 << L("10.29|11.00") << "0.21";
+        QTest::newRow("minutes, one session") << 2 << L("21.30") << "22";
+        QTest::newRow("minutes, two sessions") << 2 << L("10.30|11.00") << "22";
+        QTest::newRow("minutes, half to even") << 2 << L("10.15|12.15") << "22";
+    }
+    void timeTotalsDoNotDependOnHowTheyAreMadeUp()
+    {
+        QFETCH(int, unit);
+        QFETCH(QStringList, durations);
+        QFETCH(QString, total);
+        TestDiary diary;
+        for (int i = 0; i < durations.size(); ++i)
+            AddRun(diary.Db(), i + 1, QStringLiteral("2024-01-%1").arg(i + 1, 2, 10, QLatin1Char('0')), "",
+                   durations[i], "3", 0);
+        TRunning r;
+        r.SetDatabase(diary.Db());
+        TVitrakSettingsRec settings;
+        settings.SummaryTDT = quint8(unit);
+        QList<TSummary> years;
+        QString sum;
+        r.YearlySummary(1, 1, 12, 31, settings, &years, sum);
+        QCOMPARE(sum, total);
+        QCOMPARE(years.size(), 1);
+        QCOMPARE(years.first().Value, total);
     }
 };
 

@@ -115,6 +115,7 @@ public:
     void RemoveActivity(int sessionNr);
     int ResultCount() const { return m_activities->Count(); }
     int ActivityCount() const { return m_activities->StoredCount(); }
+    int UnreadableCount() const { return m_activities->UnreadableCount(); }
     void ClearResult() { m_activities->Clear(); }
     void SearchActivities(const QStringList& kindNames, const TSearchParams& criteria, QList<int>& found);
     // A session object of the kind on the open diary for a one-off question; the caller owns it.
