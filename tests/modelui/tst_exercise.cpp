@@ -209,6 +209,43 @@ private Q_SLOTS:
         QCOMPARE(seam.messages, QStringList({"Vill du verkligen ta bort övningen?"}));
     }
 
+    void aColumnOfARemovedExerciseDoesNotShowTheNextNewOne()
+    {
+        Programs p;
+        TVitrakApp* app = p.diary.app;
+        QList<int> columns(ExerciseColumnCount, -1);
+        columns[0] = p.pull; // Chins has the highest id, which a new exercise would be given next
+        columns[1] = p.row;
+        app->ExerciseColumnSettings().SetAssignments(&columns);
+        app->SaveExercises();
+
+        TfrmExercise w;
+        w.show();
+        Seam seam;
+        w.lstbxExercises->setCurrentRow(1); // Chins
+        w.btnEDelete->click();
+        w.btnOK->click();
+        QCOMPARE(w.result(), int(QDialog::Accepted));
+
+        w.show();
+        seam.names = {QStringLiteral("Marklyft")};
+        w.btnENew->click();
+        w.btnOK->click();
+        const qint32 added = app->Exercises().Items().back().Id;
+        QCOMPARE(app->ExerciseName(added), QStringLiteral("Marklyft"));
+
+        // The column went back to its own title; the other keeps its exercise.
+        QCOMPARE(app->ExerciseColumnSettings().Assignment(1), -1);
+        QCOMPARE(app->ExerciseColumnSettings().Assignment(2), int(p.row));
+        app->GridActivityColumns().ApplyExerciseNames();
+        QVERIFY(!app->ActivityColumns().GetById(ciExercise1).Title.contains(QStringLiteral("Marklyft")));
+        QVERIFY(app->ActivityColumns().GetById(ciExercise1 + 1).Title.contains(QStringLiteral("Rodd")));
+        // So it reads at the next opening too.
+        app->ExerciseColumnSettings().Load();
+        QCOMPARE(app->ExerciseColumnSettings().Assignment(1), -1);
+        QCOMPARE(app->ExerciseColumnSettings().Assignment(2), int(p.row));
+    }
+
     void fifteenExercisesFillAProgram()
     {
         Programs p;

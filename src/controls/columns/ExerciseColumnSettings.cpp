@@ -67,6 +67,15 @@ void TExerciseColumnSettings::SetAssignments(const QList<int>* list)
         m_ids[size_t(i)] = (*list)[i];
 }
 
+void TExerciseColumnSettings::ReleaseRemoved()
+{
+    if (!m_exercises)
+        throw EExerciseColumnSettings(code(6));
+    for (int& id : m_ids)
+        if (id != -1 && (!m_exercises->Exists(id) || m_exercises->IsDeleted(id)))
+            id = -1;
+}
+
 void TExerciseColumnSettings::Load()
 {
     Reset();

@@ -20,6 +20,9 @@ public:
     void Reset();
     void GetAssignments(QList<int>* list) const;
     void SetAssignments(const QList<int>* list);
+    // Gives back every column whose exercise is gone or marked for removal. A removed exercise's
+    // id can be given to the next new one, which the column must not take over.
+    void ReleaseRemoved();
     // The exercise id of column n (1..20), or -1.
     int Assignment(int n) const { return n >= 1 && n <= ExerciseColumnCount ? m_ids[size_t(n - 1)] : -1; }
     void Load();

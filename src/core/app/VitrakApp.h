@@ -96,10 +96,12 @@ public:
     void SetProgramExercises(qint32 id, const TProgramExerciseIds& ids) { m_programs->SetProgramExercises(id, ids); }
     int ExerciseProgramWorkoutCount(qint32 id) { return m_programs->WorkoutCount(id); }
     bool ExercisesChangedAndUsed(qint32 id) { return m_programs->ExercisesChangedAndUsed(id); }
-    // The exercise columns name exercises, so they are written with them.
+    // The exercise columns name exercises, so they are written with them, without the ones
+    // removed.
     void SaveExercises()
     {
         m_exercises->Save();
+        m_exerciseColumnSettings->ReleaseRemoved();
         m_exerciseColumnSettings->Save();
     }
     // Saving the programs tells the windows that list them.
