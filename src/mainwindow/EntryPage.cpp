@@ -522,11 +522,11 @@ void TEntryPage::KindChanged(bool pageChange)
         UpdateCourseStates();
     }
     if (m_isNew)
-        reloadPlaces();
+        ReloadPlaces();
     Q_EMIT KindSwitched();
 }
 
-void TEntryPage::reloadPlaces()
+void TEntryPage::ReloadPlaces()
 {
     const QString typed = m_placeList->currentText();
     QStringList places;

@@ -59,6 +59,8 @@ public:
     QWidget* Panel(TKindPanel panel) const { return m_panels[panel]; }
     // The kind changed: panel, calories per hour, places; a page change keeps the course.
     void KindChanged(bool pageChange);
+    // The place list of the chosen kind from the places the diary has used ("Ny" only).
+    void ReloadPlaces();
     void ShowKindPanel(TKindPanel panel);
     static TKindPanel PanelOf(TActivityFamily family);
 
@@ -130,7 +132,6 @@ private:
     QWidget* newPanel(QWidget* area, TKindPanel kind, const QString& name);
     void updateTrackBar(QSlider* bar);
     void refillZoneGrid();
-    void reloadPlaces();
     TNumericalEdit* numEdit(QWidget* parent, const QString& field, const QString& minValue,
                             const QString& maxValue, int decimals);
     QPlainTextEdit* memo(QWidget* parent, const QString& field);

@@ -914,6 +914,7 @@ void TfrmMain::openDiary()
                 m_entry->RefillKinds();
                 m_entry->RefillPrograms();
             });
+            RunGuarded([this] { diaryOpenedPlaces(); });
             RunGuarded([this] { diaryOpenedLists(); });
             UpdateCommandStates();
             const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
@@ -938,6 +939,31 @@ void TfrmMain::openDiary()
             terminate(0);
         });
     }
+}
+
+void TfrmMain::diaryOpenedPlaces()
+{
+    TVitrakApp* app = GetVitrakApp();
+    SetStatusText(QStringLiteral("Hämtar platser..."));
+    statusBar()->repaint();
+    QStringList kinds;
+    app->GetActivityNames(&kinds);
+    // Every notification of the loading steps the bar by one: one to begin, then one per kind.
+    m_pgsbrMain->setValue(0);
+    m_pgsbrMain->setMaximum(int(kinds.size()) + 1);
+    const auto done = [this] {
+        m_pgsbrMain->setValue(m_pgsbrMain->maximum());
+        m_pgsbrMain->setMaximum(100);
+        m_pgsbrMain->setValue(0);
+    };
+    try {
+        app->LoadPlaces();
+    } catch (...) {
+        done();
+        throw;
+    }
+    done();
+    m_entry->NewPage()->ReloadPlaces();
 }
 
 void TfrmMain::terminate(int code)

@@ -208,6 +208,7 @@ private:
     QStringList visibleRow(const QStringList& all) const;
     // The diary was opened: the page lists and the presets (MainSearch.cpp).
     void diaryOpenedLists();
+    void diaryOpenedPlaces();
     void diaryOpenedKinds();
     void diaryOpenedPrograms();
 

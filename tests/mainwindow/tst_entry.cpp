@@ -653,6 +653,63 @@ private Q_SLOTS:
         QCOMPARE(golf->ReceivedStrokes()->text(), QStringLiteral("18"));
     }
 
+    void aRoundOnTheBackNineGetsItsPoints()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("GOL"));
+        TGolfCard* golf = f.New()->Golf();
+        // The whole card is printed with its indices, odd on the front nine and even on the back;
+        // only holes 10 to 18 were played.
+        for (int h = 1; h <= 18; ++h)
+            golf->Grid()->SetCells(h, TGolfCard::crIndex, QString::number(h <= 9 ? 2 * h - 1 : 2 * (h - 9)));
+        for (int h = 10; h <= 18; ++h) {
+            golf->Grid()->SetCells(h, TGolfCard::crPar, QStringLiteral("4"));
+            golf->Grid()->SetCells(h, TGolfCard::crStrokes, QStringLiteral("5"));
+        }
+        golf->Grid()->SetCell(3, 12);
+        QCOMPARE(golf->Par()->text(), QStringLiteral("36"));
+        Fixture::Type(golf->PrevHcp(), QStringLiteral("18"));
+        Fixture::Type(golf->CourseRating(), QStringLiteral("72"));
+        Fixture::Type(golf->Slope(), QStringLiteral("113"));
+        QCOMPARE(golf->ReceivedStrokes()->text(), QStringLiteral("18"));
+
+        // 18 strokes over 18 holes are 9 over nine: one on each hole played, so bogey is par.
+        f.main->Command(QStringLiteral("mnuiCalculateScore"))->trigger();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(golf->Score()->text(), QStringLiteral("18"));
+        QCOMPARE(golf->Grid()->Cells(10, TGolfCard::crPoints), QStringLiteral("2"));
+        QCOMPARE(golf->Grid()->Cells(1, TGolfCard::crPoints), QString());
+    }
+
+    void theDiarysPlacesAreOfferedForTheChosenKind()
+    {
+        const auto session = [](int nr, const char* code, const char* place) {
+            return QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace, "
+                                  "SessionWeather, SessionWindDir, SessionSleepQuality, SessionComment) "
+                                  "values (%1, '2025-01-0%1', '%2', '%3', -1, -1, -1, ' ')")
+                .arg(nr)
+                .arg(QString::fromLatin1(code), QString::fromUtf8(place));
+        };
+        Fixture f({session(1, "DOW", "Åre"), session(2, "DOW", "Sälen"), session(3, "DOW", "Åre"),
+                   session(4, "BLO", "Vågen"), session(5, "DOW", " "), session(6, "AER", "Friskis")});
+        const auto offered = [&] {
+            auto* list = qobject_cast<QComboBox*>(f.New()->PlaceControl());
+            QStringList places;
+            for (int i = 0; list && i < list->count(); ++i)
+                places << list->itemText(i);
+            places.sort();
+            return places;
+        };
+        // The first kind in the sorted list is chosen when the diary opens.
+        QCOMPARE(f.New()->KindName(), f.App()->NameOfCode(QStringLiteral("AER")));
+        QCOMPARE(offered(), QStringList({QStringLiteral("Friskis")}));
+        f.ChooseKind(QStringLiteral("DOW"));
+        QCOMPARE(offered(), QStringList({QStringLiteral("Sälen"), QStringLiteral("Åre")}));
+        f.ChooseKind(QStringLiteral("BLO"));
+        QCOMPARE(offered(), QStringList({QStringLiteral("Vågen")}));
+        QCOMPARE(f.messages, QStringList());
+    }
+
     void workoutFollowsTheChosenProgram()
     {
         Fixture f({QStringLiteral("insert into Exercises values (1, 'Bänkpress')"),
