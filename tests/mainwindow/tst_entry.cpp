@@ -666,7 +666,7 @@ private Q_SLOTS:
             golf->Grid()->SetCells(h, TGolfCard::crPar, QStringLiteral("4"));
             golf->Grid()->SetCells(h, TGolfCard::crStrokes, QStringLiteral("5"));
         }
-        golf->Grid()->SetCell(3, 12);
+        golf->Grid()->SetCell(3, 2);
         QCOMPARE(golf->Par()->text(), QStringLiteral("36"));
         Fixture::Type(golf->PrevHcp(), QStringLiteral("18"));
         Fixture::Type(golf->CourseRating(), QStringLiteral("72"));
