@@ -348,6 +348,8 @@ private Q_SLOTS:
         Fixture::Type(page->TdtDist(), distance);
         // Lap-by-lap computing would clear a lap that goes backwards; the check is the save's.
         Fixture::Type(page->Laps()->CountEdit(), QString::number(laps.size() / 2));
+        // Tab from the count lands in the first lap; leaving it at the save would redo the laps.
+        page->TdtTime()->setFocus();
         for (int i = 0; i < laps.size() / 2; ++i) {
             page->Laps()->Edit(i, 0)->SetValue(laps.at(2 * i));
             page->Laps()->Edit(i, 1)->SetValue(laps.at(2 * i + 1));
@@ -837,6 +839,39 @@ private Q_SLOTS:
         f.App()->SaveExercisePrograms();
         QCOMPARE(workout->Programs()->currentIndex(), 0);
         QCOMPARE(workout->Grid()->Cells(0, 1), QStringLiteral("Bröst1"));
+    }
+
+    // The laps a typed count asks for are there for the Tab that leaves the count.
+    void tabFromATypedLapCountGoesToTheFirstLap_data()
+    {
+        QTest::addColumn<bool>("onEdit");
+        QTest::newRow("Ny") << false;
+        QTest::newRow("Ändra") << true;
+    }
+    void tabFromATypedLapCountGoesToTheFirstLap()
+    {
+        QFETCH(bool, onEdit);
+        Fixture f;
+        f.ChooseKind(QStringLiteral("RUN"));
+        if (onEdit) {
+            Fixture::Type(f.New()->TdtTime(), QStringLiteral("30"));
+            Fixture::Type(f.New()->TdtDist(), QStringLiteral("6"));
+            f.Save();
+            f.main->ShowPage(pgEdit);
+        }
+        TEntryPage* page = onEdit ? f.Edit() : f.New();
+        TNumericalEdit* count = page->Laps()->CountEdit();
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("3"));
+        QTest::keyClick(count, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->Laps()->Edit(0, 0));
+        QTest::keyClicks(page->Laps()->Edit(0, 0), QStringLiteral("2"));
+        QTest::keyClick(page->Laps()->Edit(0, 0), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->Laps()->Edit(0, 1));
+        QVERIFY(page->Laps()->Edit(2, 0)->isVisible());
+        QVERIFY(!page->Laps()->Edit(3, 0)->isVisible());
+        QCOMPARE(page->Laps()->Edit(0, 0)->text(), QStringLiteral("2.00"));
     }
 
     // Typing a run goes field by field with Tab alone.
