@@ -752,6 +752,7 @@ void TEntryPage::LoadFrom(const TActivity& session)
     }
     CalculateCalorieHour();
     UpdateCourseStates();
+    Q_EMIT CourseSwitched();
 }
 
 void TEntryPage::Clear()
@@ -859,6 +860,7 @@ void TEntryPage::CopyFrom(const TEntryPage& other)
     }
     CalculateCalorieHour();
     UpdateCourseStates();
+    Q_EMIT CourseSwitched();
 }
 
 // ---------------------------------------------------------------- derived fields

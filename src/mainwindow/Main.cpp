@@ -660,6 +660,7 @@ void TfrmMain::Notified(const TObservation& o)
             if (m_entry->NewPage()->Course() == TOrvelUtilString::FloatToStrDec(course, 0))
                 m_entry->NewPage()->SetCourse(QString());
         }
+        RunGuarded([this] { m_entry->DropRemovedCourses(); });
         m_searchPage->UpdateSearchCourses();
         UpdateCommandStates();
         RefreshCurrentCourse();
@@ -686,8 +687,7 @@ void TfrmMain::pageChanged()
     RunGuarded([this] {
         SetStatusText(QString());
         entryPageChanged();
-        if (CurrentPage() != pgEdit)
-            RefreshCurrentCourse();
+        RefreshCurrentCourse();
         UpdateCommandStates();
     });
 }

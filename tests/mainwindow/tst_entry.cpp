@@ -4,6 +4,8 @@
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
 #include "CompGrid.h"
+#include "Course.h"
+#include "CurrentCourse.h"
 #include "DatePicker.h"
 #include "EntryPage.h"
 #include "GolfCard.h"
@@ -839,6 +841,132 @@ private Q_SLOTS:
         f.App()->SaveExercisePrograms();
         QCOMPARE(workout->Programs()->currentIndex(), 0);
         QCOMPARE(workout->Grid()->Cells(0, 1), QStringLiteral("Bröst1"));
+    }
+
+    // A course removed in the course window while a page still has it attached: "Ny" lets it go
+    // and says so, and its session saves without it; "Ändra" is emptied with the result, as every
+    // course change does, and keeps no course either.
+    void aRemovedCourseIsDetachedFromThePage_data()
+    {
+        QTest::addColumn<bool>("onEdit");
+        QTest::newRow("Ny") << false;
+        QTest::newRow("Ändra") << true;
+    }
+    void aRemovedCourseIsDetachedFromThePage()
+    {
+        QFETCH(bool, onEdit);
+        Fixture f({QStringLiteral("insert into CourseDescription values (7, 'RUN', 'Ängen', 8, 1)"),
+                   QStringLiteral("insert into CourseDescription values (9, 'RUN', 'Slingan', 10, 2)"),
+                   QStringLiteral("insert into CourseDescriptionLaps values (9, 1, 5)")});
+        f.main->Entry()->SetCourseChooser(
+            [](const QString&, const QString&, const QString&, TChosenCourse& chosen) {
+                chosen.Number = QStringLiteral("9");
+                chosen.Place = QStringLiteral("Slingan");
+                chosen.Distance = QStringLiteral("10");
+                chosen.Laps = {QStringLiteral("5")};
+                return true;
+            });
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        Fixture::Type(page->TdtTime(), QStringLiteral("50"));
+        if (onEdit) {
+            Fixture::Type(page->TdtDist(), QStringLiteral("9"));
+            f.Save();
+            f.main->ShowPage(pgEdit);
+            page = f.Edit();
+        }
+        f.main->Command(QStringLiteral("mnuiChooseCourse"))->trigger();
+        QCOMPARE(page->Course(), QStringLiteral("9"));
+        TfrmCurrentCourse* current = f.main->CurrentCourseWindow();
+        QCOMPARE(current->moDescription->isEnabled(), true);
+
+        SetModalRunner([&f](QDialog& d) {
+            auto* msg = qobject_cast<TMsgDialog*>(&d);
+            if (!msg)
+                return int(QDialog::Rejected);
+            f.messages << msg->MessageMemo()->toPlainText();
+            return int(f.messages.last().startsWith(QStringLiteral("Vill du")) ? mrYes : mrOk);
+        });
+        f.main->Command(QStringLiteral("mnuiShowCourse"))->trigger();
+        TfrmCourse* courses = f.main->CourseWindow();
+        courses->Command(QStringLiteral("mnuiSearch"))->trigger();
+        QCOMPARE(courses->cplxgrdCourse->Cells(5, courses->cplxgrdCourse->Row()), QStringLiteral("9"));
+        courses->Command(QStringLiteral("mnuiRemove"))->trigger();
+        QCOMPARE(RowCount(f.App()->Database(), QStringLiteral("CourseDescription")), 1);
+        QStringList expected = {QStringLiteral("Vill du verkligen ta bort banbeskrivningen?")};
+        if (!onEdit)
+            expected << QStringLiteral("Banbeskrivningen som sidan Ny använde har tagits bort och har frikopplats.");
+        QCOMPARE(f.messages, expected);
+        QCOMPARE(page->Course(), QString());
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("< Ingen banbeskrivning passar >"));
+        if (onEdit) {
+            QVERIFY(!f.main->Entry()->EditShowsSession());
+            return;
+        }
+        QVERIFY(page->TdtDist()->isEnabled());
+        QVERIFY(page->PlaceControl()->isEnabled());
+
+        f.messages.clear();
+        f.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        const auto stored = f.Stored(f.NewestNr());
+        QCOMPARE(static_cast<TTimeDistanceActivity&>(*stored).GetCourseNr().trimmed(), QString());
+        QCOMPARE(stored->GetPlace(), QStringLiteral("Slingan"));
+    }
+
+    // "Aktuell banbeskrivning" shows the course of the visible page whatever brought it there.
+    void theCurrentCourseWindowFollowsThePagesCourse()
+    {
+        Fixture f({QStringLiteral("insert into CourseDescription values (7, 'RUN', 'Slottsskogen', 10, 2)"),
+                   QStringLiteral("insert into CourseDescriptionText values (7, 1, 'Runt dammen')")});
+        f.main->Entry()->SetCourseChooser(
+            [](const QString&, const QString&, const QString&, TChosenCourse& chosen) {
+                chosen.Number = QStringLiteral("7");
+                chosen.Place = QStringLiteral("Slottsskogen");
+                chosen.Distance = QStringLiteral("10");
+                return true;
+            });
+        TfrmCurrentCourse* current = f.main->CurrentCourseWindow();
+        QVERIFY(current && current->isVisible());
+        const QString none = QStringLiteral("< Ingen banbeskrivning passar >");
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
+        f.main->Command(QStringLiteral("mnuiChooseCourse"))->trigger();
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+        QCOMPARE(current->lblNrUsedByActivities->text(), QStringLiteral("Används inte av någon aktivitet"));
+
+        // a save counts at once
+        Fixture::Type(page->TdtTime(), QStringLiteral("45.30"));
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(current->lblNrUsedByActivities->text(), QStringLiteral("Används av 1 aktivitet"));
+        QCOMPARE(current->numedtBestTime->text(), QStringLiteral("45.30"));
+
+        // the session bound to the course, shown on "Ändra"
+        f.main->Command(QStringLiteral("mnuiClear"))->trigger();
+        QCOMPARE(current->moDescription->toPlainText(), none);
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(f.Edit()->Course(), QStringLiteral("7"));
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+        QCOMPARE(current->lblNrUsedByActivities->text(), QStringLiteral("Används av 1 aktivitet"));
+
+        // copied to "Ny", which had no course
+        f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->trigger();
+        QCOMPARE(f.main->CurrentPage(), pgNew);
+        QCOMPARE(page->Course(), QStringLiteral("7"));
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+
+        // detached again, and back on a page without a session
+        f.main->Command(QStringLiteral("mnuiDetachCourse"))->trigger();
+        QCOMPARE(current->moDescription->toPlainText(), none);
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+        f.main->ShowPage(pgSearch);
+        QCOMPARE(current->moDescription->toPlainText(), none);
     }
 
     // The laps a typed count asks for are there for the Tab that leaves the count.
