@@ -142,7 +142,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         buildPages();
         buildEntryPages();
         buildStatusBar();
-        setMinimumSize(DesignWidth, DesignHeight + menuBar()->sizeHint().height());
+        // The design size, or more where the desktop's font makes the pages need it.
+        setMinimumSize(QSize(DesignWidth, DesignHeight + menuBar()->sizeHint().height())
+                           .expandedTo(minimumSizeHint()));
         resize(minimumSize());
         m_statusPanels[3]->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         m_pgctrlMain->setCurrentIndex(pgNew);

@@ -657,6 +657,38 @@ private Q_SLOTS:
         QCOMPARE(golf->ReceivedStrokes()->text(), QStringLiteral("18"));
     }
 
+    // Every hole of the card shows a typed three-digit length whole, with the card in full view.
+    void theGolfCardShowsThreeDigitLengthsWhole()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("GOL"));
+        TComplexGrid* card = f.New()->Golf()->Grid();
+        QVERIFY(card->isVisible());
+        card->setFocus();
+        card->SetCell(18, TGolfCard::crLength);
+        QTest::keyClicks(card, QStringLiteral("4"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("88"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // the editor is committed from the event loop
+        QTRY_COMPARE(card->Cells(18, TGolfCard::crLength), QStringLiteral("488"));
+        // the cell's text keeps two pixels from each side and the grid line
+        const int needed = card->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 5;
+        int right = 0;
+        for (int c = 0; c <= 18; ++c) {
+            if (c > 0)
+                QVERIFY2(card->ColWidths(c) >= needed,
+                         qPrintable(QStringLiteral("hole %1: %2 < %3").arg(c).arg(card->ColWidths(c)).arg(needed)));
+            right += card->ColWidths(c);
+        }
+        QVERIFY2(right <= card->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(card->viewport()->width())));
+        // the rest of the page still fits beside it
+        QVERIFY(f.main->width() >= f.main->minimumWidth());
+        QVERIFY(f.New()->Golf()->Score()->isVisible());
+        QVERIFY(f.New()->Golf()->Score()->visibleRegion().boundingRect().width() ==
+                f.New()->Golf()->Score()->width());
+    }
+
     void workoutFollowsTheChosenProgram()
     {
         Fixture f({QStringLiteral("insert into Exercises values (1, 'Bänkpress')"),
