@@ -170,8 +170,11 @@ void ShootEntries(TfrmMain& main, TShooter& shooter)
         TGolfCard* golf = page->Golf();
         const int pars[18] = {4, 4, 3, 5, 4, 4, 3, 4, 5, 4, 3, 5, 4, 4, 4, 3, 5, 4};
         const int strokes[18] = {5, 6, 3, 6, 5, 7, 4, 5, 6, 5, 4, 7, 5, 4, 6, 3, 6, 5};
+        const int lengths[18] = {352, 388, 148, 471, 305, 366, 162, 341, 498,
+                                 377, 139, 512, 318, 402, 356, 171, 466, 384};
         for (int h = 0; h < 18; ++h) {
             golf->Grid()->SetCells(h + 1, TGolfCard::crPar, QString::number(pars[h]));
+            golf->Grid()->SetCells(h + 1, TGolfCard::crLength, QString::number(lengths[h]));
             golf->Grid()->SetCells(h + 1, TGolfCard::crIndex, QString::number((h * 7) % 18 + 1));
             golf->Grid()->SetCells(h + 1, TGolfCard::crStrokes, QString::number(strokes[h]));
         }

@@ -73,6 +73,11 @@ TEntryPage::TEntryPage(bool isNew, QWidget* parent)
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("pnl") + m_word + QStringLiteral("Kinds"));
     buildKindPanels(area);
+    // As wide as the widest kind panel needs, so that choosing a kind never squeezes its panel.
+    int areaWidth = 0;
+    for (QWidget* panel : m_panels)
+        areaWidth = std::max(areaWidth, panel->minimumSizeHint().width());
+    area->setMinimumWidth(areaWidth);
     layout->addWidget(area, 1);
     UpdateDateLabel();
     for (QSlider* bar : {m_weather, m_windDir, m_sleep})
@@ -752,6 +757,7 @@ void TEntryPage::LoadFrom(const TActivity& session)
     }
     CalculateCalorieHour();
     UpdateCourseStates();
+    Q_EMIT CourseSwitched();
 }
 
 void TEntryPage::Clear()
@@ -859,6 +865,7 @@ void TEntryPage::CopyFrom(const TEntryPage& other)
     }
     CalculateCalorieHour();
     UpdateCourseStates();
+    Q_EMIT CourseSwitched();
 }
 
 // ---------------------------------------------------------------- derived fields

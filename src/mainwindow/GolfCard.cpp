@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -55,16 +56,21 @@ TGolfCard::TGolfCard(const QString& page, QWidget* panel) : QObject(panel)
     m_grid->SetFixedCols(1);
     m_grid->SetOptions(goEditing);
     m_grid->SetDefaultRowHeight(19);
-    // The row headings must be readable in the desktop's font; the hole columns give back the
-    // room so the whole card still fits beside the general fields.
-    const int headingWidth = std::max(65, m_grid->fontMetrics().horizontalAdvance(QStringLiteral("Distans (m)")) + 8);
+    // Headings and three-digit hole lengths must be readable in the desktop's font: a cell's text
+    // keeps two pixels from each side and one for the grid line.
+    const QFontMetrics metrics = m_grid->fontMetrics();
+    int headingWidth = 65;
+    for (const char* heading : RowHeadings)
+        headingWidth = std::max(headingWidth, metrics.horizontalAdvance(QString::fromUtf8(heading)) + 8);
     m_grid->SetColWidths(0, headingWidth);
-    const int holeWidth = headingWidth > 65 ? 22 : 23;
+    const int holeWidth = std::max(23, metrics.horizontalAdvance(QStringLiteral("888")) + 5);
     for (int c = 1; c <= Holes; ++c) {
         m_grid->SetColWidths(c, holeWidth);
         m_grid->SetColAlignment(c, caRight);
         m_grid->SetCells(c, crHole, Count(c));
     }
+    // The page makes room for the whole card rather than cut its last holes.
+    m_grid->setMinimumWidth(headingWidth + Holes * holeWidth + 2 * m_grid->frameWidth());
     for (int r = 0; r < crRows; ++r)
         m_grid->SetCells(0, r, QString::fromUtf8(RowHeadings[r]));
     m_grid->setItemDelegate(new TGridMaskDelegate(m_grid, [](int col, int row) -> QString {

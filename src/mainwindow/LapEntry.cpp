@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -125,8 +126,25 @@ TLapEntry::TLapEntry(const QString& page, QWidget* panel) : QObject(panel)
     layout->setColumnStretch(1, 1);
 
     connect(m_count, &TNumericalEdit::Exited, this, [this] { CountExit(); });
+    m_count->installEventFilter(this);
     connect(m_count, &QLineEdit::textEdited, this, [this] { Q_EMIT CourseValueChanged(); });
     ShowLapCalcText();
+}
+
+bool TLapEntry::eventFilter(QObject* watched, QEvent* event)
+{
+    // Tab picks the next control before the count is left, so the laps the typed count asks for
+    // must be there already, or Tab would pass them by.
+    if (watched == m_count && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier |
+                                                               Qt::AltModifier | Qt::MetaModifier)))
+            RunGuarded([this] {
+                m_count->ValidateFinal();
+                CountExit();
+            });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 int TLapEntry::Count() const

@@ -49,6 +49,9 @@ Q_SIGNALS:
     // The user changed the number of laps or a lap distance, which no longer matches a course.
     void CourseValueChanged();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void LapTimeExit(TNumericalEdit* edit);
     void LapDistanceExit(TNumericalEdit* edit);

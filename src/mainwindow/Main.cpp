@@ -142,7 +142,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         buildPages();
         buildEntryPages();
         buildStatusBar();
-        setMinimumSize(DesignWidth, DesignHeight + menuBar()->sizeHint().height());
+        // The design size, or more where the desktop's font makes the pages need it.
+        setMinimumSize(QSize(DesignWidth, DesignHeight + menuBar()->sizeHint().height())
+                           .expandedTo(minimumSizeHint()));
         resize(minimumSize());
         m_statusPanels[3]->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         m_pgctrlMain->setCurrentIndex(pgNew);
@@ -660,6 +662,7 @@ void TfrmMain::Notified(const TObservation& o)
             if (m_entry->NewPage()->Course() == TOrvelUtilString::FloatToStrDec(course, 0))
                 m_entry->NewPage()->SetCourse(QString());
         }
+        RunGuarded([this] { m_entry->DropRemovedCourses(); });
         m_searchPage->UpdateSearchCourses();
         UpdateCommandStates();
         RefreshCurrentCourse();
@@ -686,8 +689,7 @@ void TfrmMain::pageChanged()
     RunGuarded([this] {
         SetStatusText(QString());
         entryPageChanged();
-        if (CurrentPage() != pgEdit)
-            RefreshCurrentCourse();
+        RefreshCurrentCourse();
         UpdateCommandStates();
     });
 }

@@ -140,6 +140,8 @@ void TfrmMain::SaveClick()
         else
             m_entry->SaveChangedSession();
         UpdateCommandStates();
+        // The saved session counts on its course at once.
+        RefreshCurrentCourse();
     }
     // "Sparad" stays a moment without holding up the window.
     status.saved = true;

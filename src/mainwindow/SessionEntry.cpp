@@ -183,6 +183,8 @@ void TSessionEntry::ClearEditPage()
     m_editNr = -1;
     m_edit->SetKindName(QString());
     m_edit->Clear();
+    // Without a session the page has no course either.
+    m_edit->SetCourse(QString());
 }
 
 void TSessionEntry::CopyFromEdit()
@@ -205,6 +207,30 @@ void TSessionEntry::ChooseCourse(TEntryPage* page)
     if (!m_courseChooser(page->KindName(), page->PlaceText(), page->TdtDist()->text(), chosen))
         return;
     page->TakeCourse(chosen.Laps, chosen.Place, chosen.Distance, chosen.Number);
+}
+
+void TSessionEntry::DropRemovedCourses()
+{
+    TVitrakApp* app = GetVitrakApp();
+    for (TEntryPage* page : {m_new, m_edit}) {
+        const QString course = page->Course();
+        if (course.isEmpty())
+            continue;
+        int nr = -1;
+        if (TOrvelUtilNumeric::TryStrToInt(course, nr)) {
+            try {
+                QString kind, description, difficulty, distance, place;
+                app->LookupCourse(nr, kind, description, difficulty, distance, place);
+                continue;
+            } catch (const ECourse&) {
+                // not in the diary any more
+            }
+        }
+        page->SetCourse(QString());
+        ShowMsg(QStringLiteral("Banbeskrivningen som sidan %1 använde har tagits bort och har frikopplats.")
+                    .arg(page->IsNew() ? QStringLiteral("Ny") : QStringLiteral("Ändra")),
+                mkInfo, mbOk);
+    }
 }
 
 void TSessionEntry::DetachCourse(TEntryPage* page)

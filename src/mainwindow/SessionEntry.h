@@ -52,6 +52,9 @@ public:
     // "Ny" gets the values of "Ändra" except the date.
     void CopyFromEdit();
 
+    // A page whose attached course is no longer in the diary lets it go and tells the user, so
+    // that the next save does not fail on it.
+    void DropRemovedCourses();
     void ChooseCourse(TEntryPage* page);
     void DetachCourse(TEntryPage* page);
     void ChooseZones(TEntryPage* page);

@@ -4,6 +4,8 @@
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
 #include "CompGrid.h"
+#include "Course.h"
+#include "CurrentCourse.h"
 #include "DatePicker.h"
 #include "EntryPage.h"
 #include "GolfCard.h"
@@ -348,6 +350,8 @@ private Q_SLOTS:
         Fixture::Type(page->TdtDist(), distance);
         // Lap-by-lap computing would clear a lap that goes backwards; the check is the save's.
         Fixture::Type(page->Laps()->CountEdit(), QString::number(laps.size() / 2));
+        // Tab from the count lands in the first lap; leaving it at the save would redo the laps.
+        page->TdtTime()->setFocus();
         for (int i = 0; i < laps.size() / 2; ++i) {
             page->Laps()->Edit(i, 0)->SetValue(laps.at(2 * i));
             page->Laps()->Edit(i, 1)->SetValue(laps.at(2 * i + 1));
@@ -710,6 +714,38 @@ private Q_SLOTS:
         QCOMPARE(f.messages, QStringList());
     }
 
+    // Every hole of the card shows a typed three-digit length whole, with the card in full view.
+    void theGolfCardShowsThreeDigitLengthsWhole()
+    {
+        Fixture f;
+        f.ChooseKind(QStringLiteral("GOL"));
+        TComplexGrid* card = f.New()->Golf()->Grid();
+        QVERIFY(card->isVisible());
+        card->setFocus();
+        card->SetCell(18, TGolfCard::crLength);
+        QTest::keyClicks(card, QStringLiteral("4"));
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("88"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // the editor is committed from the event loop
+        QTRY_COMPARE(card->Cells(18, TGolfCard::crLength), QStringLiteral("488"));
+        // the cell's text keeps two pixels from each side and the grid line
+        const int needed = card->fontMetrics().horizontalAdvance(QStringLiteral("888")) + 5;
+        int right = 0;
+        for (int c = 0; c <= 18; ++c) {
+            if (c > 0)
+                QVERIFY2(card->ColWidths(c) >= needed,
+                         qPrintable(QStringLiteral("hole %1: %2 < %3").arg(c).arg(card->ColWidths(c)).arg(needed)));
+            right += card->ColWidths(c);
+        }
+        QVERIFY2(right <= card->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(right).arg(card->viewport()->width())));
+        // the rest of the page still fits beside it
+        QVERIFY(f.main->width() >= f.main->minimumWidth());
+        QVERIFY(f.New()->Golf()->Score()->isVisible());
+        QVERIFY(f.New()->Golf()->Score()->visibleRegion().boundingRect().width() ==
+                f.New()->Golf()->Score()->width());
+    }
+
     void workoutFollowsTheChosenProgram()
     {
         Fixture f({QStringLiteral("insert into Exercises values (1, 'Bänkpress')"),
@@ -894,6 +930,165 @@ private Q_SLOTS:
         f.App()->SaveExercisePrograms();
         QCOMPARE(workout->Programs()->currentIndex(), 0);
         QCOMPARE(workout->Grid()->Cells(0, 1), QStringLiteral("Bröst1"));
+    }
+
+    // A course removed in the course window while a page still has it attached: "Ny" lets it go
+    // and says so, and its session saves without it; "Ändra" is emptied with the result, as every
+    // course change does, and keeps no course either.
+    void aRemovedCourseIsDetachedFromThePage_data()
+    {
+        QTest::addColumn<bool>("onEdit");
+        QTest::newRow("Ny") << false;
+        QTest::newRow("Ändra") << true;
+    }
+    void aRemovedCourseIsDetachedFromThePage()
+    {
+        QFETCH(bool, onEdit);
+        Fixture f({QStringLiteral("insert into CourseDescription values (7, 'RUN', 'Ängen', 8, 1)"),
+                   QStringLiteral("insert into CourseDescription values (9, 'RUN', 'Slingan', 10, 2)"),
+                   QStringLiteral("insert into CourseDescriptionLaps values (9, 1, 5)")});
+        f.main->Entry()->SetCourseChooser(
+            [](const QString&, const QString&, const QString&, TChosenCourse& chosen) {
+                chosen.Number = QStringLiteral("9");
+                chosen.Place = QStringLiteral("Slingan");
+                chosen.Distance = QStringLiteral("10");
+                chosen.Laps = {QStringLiteral("5")};
+                return true;
+            });
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        Fixture::Type(page->TdtTime(), QStringLiteral("50"));
+        if (onEdit) {
+            Fixture::Type(page->TdtDist(), QStringLiteral("9"));
+            f.Save();
+            f.main->ShowPage(pgEdit);
+            page = f.Edit();
+        }
+        f.main->Command(QStringLiteral("mnuiChooseCourse"))->trigger();
+        QCOMPARE(page->Course(), QStringLiteral("9"));
+        TfrmCurrentCourse* current = f.main->CurrentCourseWindow();
+        QCOMPARE(current->moDescription->isEnabled(), true);
+
+        SetModalRunner([&f](QDialog& d) {
+            auto* msg = qobject_cast<TMsgDialog*>(&d);
+            if (!msg)
+                return int(QDialog::Rejected);
+            f.messages << msg->MessageMemo()->toPlainText();
+            return int(f.messages.last().startsWith(QStringLiteral("Vill du")) ? mrYes : mrOk);
+        });
+        f.main->Command(QStringLiteral("mnuiShowCourse"))->trigger();
+        TfrmCourse* courses = f.main->CourseWindow();
+        courses->Command(QStringLiteral("mnuiSearch"))->trigger();
+        QCOMPARE(courses->cplxgrdCourse->Cells(5, courses->cplxgrdCourse->Row()), QStringLiteral("9"));
+        courses->Command(QStringLiteral("mnuiRemove"))->trigger();
+        QCOMPARE(RowCount(f.App()->Database(), QStringLiteral("CourseDescription")), 1);
+        QStringList expected = {QStringLiteral("Vill du verkligen ta bort banbeskrivningen?")};
+        if (!onEdit)
+            expected << QStringLiteral("Banbeskrivningen som sidan Ny använde har tagits bort och har frikopplats.");
+        QCOMPARE(f.messages, expected);
+        QCOMPARE(page->Course(), QString());
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("< Ingen banbeskrivning passar >"));
+        if (onEdit) {
+            QVERIFY(!f.main->Entry()->EditShowsSession());
+            return;
+        }
+        QVERIFY(page->TdtDist()->isEnabled());
+        QVERIFY(page->PlaceControl()->isEnabled());
+
+        f.messages.clear();
+        f.main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(f.main.get()));
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        const auto stored = f.Stored(f.NewestNr());
+        QCOMPARE(static_cast<TTimeDistanceActivity&>(*stored).GetCourseNr().trimmed(), QString());
+        QCOMPARE(stored->GetPlace(), QStringLiteral("Slingan"));
+    }
+
+    // "Aktuell banbeskrivning" shows the course of the visible page whatever brought it there.
+    void theCurrentCourseWindowFollowsThePagesCourse()
+    {
+        Fixture f({QStringLiteral("insert into CourseDescription values (7, 'RUN', 'Slottsskogen', 10, 2)"),
+                   QStringLiteral("insert into CourseDescriptionText values (7, 1, 'Runt dammen')")});
+        f.main->Entry()->SetCourseChooser(
+            [](const QString&, const QString&, const QString&, TChosenCourse& chosen) {
+                chosen.Number = QStringLiteral("7");
+                chosen.Place = QStringLiteral("Slottsskogen");
+                chosen.Distance = QStringLiteral("10");
+                return true;
+            });
+        TfrmCurrentCourse* current = f.main->CurrentCourseWindow();
+        QVERIFY(current && current->isVisible());
+        const QString none = QStringLiteral("< Ingen banbeskrivning passar >");
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
+        f.main->Command(QStringLiteral("mnuiChooseCourse"))->trigger();
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+        QCOMPARE(current->lblNrUsedByActivities->text(), QStringLiteral("Används inte av någon aktivitet"));
+
+        // a save counts at once
+        Fixture::Type(page->TdtTime(), QStringLiteral("45.30"));
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(current->lblNrUsedByActivities->text(), QStringLiteral("Används av 1 aktivitet"));
+        QCOMPARE(current->numedtBestTime->text(), QStringLiteral("45.30"));
+
+        // the session bound to the course, shown on "Ändra"
+        f.main->Command(QStringLiteral("mnuiClear"))->trigger();
+        QCOMPARE(current->moDescription->toPlainText(), none);
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(f.Edit()->Course(), QStringLiteral("7"));
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+        QCOMPARE(current->lblNrUsedByActivities->text(), QStringLiteral("Används av 1 aktivitet"));
+
+        // copied to "Ny", which had no course
+        f.main->Command(QStringLiteral("mnuiCopyFromEdit"))->trigger();
+        QCOMPARE(f.main->CurrentPage(), pgNew);
+        QCOMPARE(page->Course(), QStringLiteral("7"));
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+
+        // detached again, and back on a page without a session
+        f.main->Command(QStringLiteral("mnuiDetachCourse"))->trigger();
+        QCOMPARE(current->moDescription->toPlainText(), none);
+        f.main->ShowPage(pgEdit);
+        QCOMPARE(current->moDescription->toPlainText(), QStringLiteral("Runt dammen"));
+        f.main->ShowPage(pgSearch);
+        QCOMPARE(current->moDescription->toPlainText(), none);
+    }
+
+    // The laps a typed count asks for are there for the Tab that leaves the count.
+    void tabFromATypedLapCountGoesToTheFirstLap_data()
+    {
+        QTest::addColumn<bool>("onEdit");
+        QTest::newRow("Ny") << false;
+        QTest::newRow("Ändra") << true;
+    }
+    void tabFromATypedLapCountGoesToTheFirstLap()
+    {
+        QFETCH(bool, onEdit);
+        Fixture f;
+        f.ChooseKind(QStringLiteral("RUN"));
+        if (onEdit) {
+            Fixture::Type(f.New()->TdtTime(), QStringLiteral("30"));
+            Fixture::Type(f.New()->TdtDist(), QStringLiteral("6"));
+            f.Save();
+            f.main->ShowPage(pgEdit);
+        }
+        TEntryPage* page = onEdit ? f.Edit() : f.New();
+        TNumericalEdit* count = page->Laps()->CountEdit();
+        count->setFocus();
+        count->selectAll();
+        QTest::keyClicks(count, QStringLiteral("3"));
+        QTest::keyClick(count, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->Laps()->Edit(0, 0));
+        QTest::keyClicks(page->Laps()->Edit(0, 0), QStringLiteral("2"));
+        QTest::keyClick(page->Laps()->Edit(0, 0), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), page->Laps()->Edit(0, 1));
+        QVERIFY(page->Laps()->Edit(2, 0)->isVisible());
+        QVERIFY(!page->Laps()->Edit(3, 0)->isVisible());
+        QCOMPARE(page->Laps()->Edit(0, 0)->text(), QStringLiteral("2.00"));
     }
 
     // Typing a run goes field by field with Tab alone.

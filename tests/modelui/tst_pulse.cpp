@@ -5,6 +5,8 @@
 #include "TestQueries.h"
 #include "VitrakForms.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
@@ -58,6 +60,48 @@ private Q_SLOTS:
         w.btnNew->click();
         QCOMPARE(rows(w.cplxgrdPulse), QStringList({"0-0", "0-0"}));
         QCOMPARE(w.cplxgrdPulse->Row(), 2);
+    }
+
+    // Both headings and the limits under them are whole beside the scroll bar, however many
+    // zones the list holds and however wide the window is made.
+    void theColumnsFitBesideTheScrollBar_data()
+    {
+        QTest::addColumn<int>("zones");
+        QTest::addColumn<int>("width"); // 0: as designed, -1: the smallest, 1: the widest
+        for (int zones : {2, 9})
+            for (int width : {0, -1, 1})
+                QTest::addRow("%d zones, %s", zones,
+                              width == 0 ? "as designed" : width < 0 ? "smallest" : "widest")
+                    << zones << width;
+    }
+    void theColumnsFitBesideTheScrollBar()
+    {
+        QFETCH(int, zones);
+        QFETCH(int, width);
+        TestAppDiary diary;
+        TfrmPulse w;
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < zones; ++i)
+            QTest::mouseClick(w.btnNew, Qt::LeftButton);
+        if (width != 0)
+            w.resize(width < 0 ? w.minimumWidth() : w.maximumWidth(), w.height());
+        QApplication::processEvents();
+        TComplexGrid* grid = w.cplxgrdPulse;
+        const QFontMetrics header = grid->horizontalHeader()->fontMetrics();
+        const int widest = std::max({header.horizontalAdvance(QStringLiteral("Nedre gräns")),
+                                     header.horizontalAdvance(QStringLiteral("Övre gräns")),
+                                     grid->fontMetrics().horizontalAdvance(QStringLiteral("999"))});
+        for (int c = 0; c < 2; ++c)
+            QVERIFY2(grid->ColWidths(c) >= widest + 4,
+                     qPrintable(QStringLiteral("column %1: %2 < %3").arg(c).arg(grid->ColWidths(c)).arg(widest + 4)));
+        QVERIFY2(grid->ColWidths(0) + grid->ColWidths(1) <= grid->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 + %2 > %3")
+                                .arg(grid->ColWidths(0))
+                                .arg(grid->ColWidths(1))
+                                .arg(grid->viewport()->width())));
+        // the buttons beside the grid are not pushed out of the window
+        QVERIFY(w.btnDelete->geometry().right() < w.width());
     }
 
     void okStoresTheCellsOrderedAndBounded_data()

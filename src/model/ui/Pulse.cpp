@@ -10,9 +10,13 @@
 #include "RegistryKeys.h"
 #include "VitrakApp.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -86,9 +90,20 @@ TfrmPulse::TfrmPulse(QWidget* parent) : QDialog(parent)
     connect(cplxgrdPulse, &TComplexGrid::CellSelected, this,
             [this](int, int row) { RunGuarded([this, row] { UpdateButtons(row); }); });
 
-    setMinimumSize(250, 200);
-    setMaximumSize(300, 500);
-    resize(268, 200);
+    // A column holds its heading and three digits in the desktop's font; the grid keeps room for
+    // both columns beside its scroll bar, and the window for the grid.
+    const QFontMetrics header = cplxgrdPulse->horizontalHeader()->fontMetrics();
+    m_columnMinimum = std::max({header.horizontalAdvance(QStringLiteral("Nedre gräns")),
+                                header.horizontalAdvance(QStringLiteral("Övre gräns")),
+                                cplxgrdPulse->fontMetrics().horizontalAdvance(QStringLiteral("999"))}) +
+                      6;
+    cplxgrdPulse->setMinimumWidth(2 * m_columnMinimum + 2 * cplxgrdPulse->frameWidth() +
+                                  cplxgrdPulse->verticalScrollBar()->sizeHint().width());
+    cplxgrdPulse->viewport()->installEventFilter(this);
+    const QSize smallest = QSize(250, 200).expandedTo(minimumSizeHint());
+    setMinimumSize(smallest);
+    setMaximumSize(QSize(300, 500).expandedTo(smallest));
+    resize(QSize(268, 200).expandedTo(smallest));
     TDefRegistry::LoadFormPlacement(PlacementKey, this);
 }
 
@@ -132,16 +147,21 @@ void TfrmPulse::fillGrid()
         cplxgrdPulse->setFocus();
 }
 
+bool TfrmPulse::eventFilter(QObject* watched, QEvent* event)
+{
+    // The viewport is what the scroll bar leaves of the grid; the columns share it.
+    if (cplxgrdPulse && watched == cplxgrdPulse->viewport() && event->type() == QEvent::Resize)
+        layOutColumns();
+    return QDialog::eventFilter(watched, event);
+}
+
 void TfrmPulse::layOutColumns()
 {
     if (!cplxgrdPulse)
         return;
-    const int dataRows = cplxgrdPulse->RowCount() - 1;
-    const int visibleRows =
-        (cplxgrdPulse->viewport()->height()) / std::max(1, cplxgrdPulse->DefaultRowHeight()) - 1;
-    const int width = cplxgrdPulse->width() / 2 - (visibleRows < dataRows ? 12 : 4);
-    cplxgrdPulse->SetColWidths(0, width);
-    cplxgrdPulse->SetColWidths(1, width);
+    const int room = std::max(cplxgrdPulse->viewport()->width(), 2 * m_columnMinimum);
+    cplxgrdPulse->SetColWidths(0, room / 2);
+    cplxgrdPulse->SetColWidths(1, room - room / 2);
 }
 
 void TfrmPulse::UpdateButtons(int row)

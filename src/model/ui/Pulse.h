@@ -37,10 +37,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void fillGrid();
     void layOutColumns();
 
     TIntegerList m_ids;
+    int m_columnMinimum = 70;
 };
