@@ -1,0 +1,106 @@
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSettings>
+#include <QTest>
+
+namespace {
+// A home of its own for one start of a program: settings, data and the working folder.
+struct Home {
+    QTemporaryDir dir;
+    QString path(const QString& below) const { return dir.path() + QLatin1Char('/') + below; }
+    QString config() const { return path(QStringLiteral("config")); }
+    QString data() const { return path(QStringLiteral("data")); }
+    QString work() const { return path(QStringLiteral("work")); }
+    QString machineFile() const { return config() + QStringLiteral("/Orvel/VitrakMachine.ini"); }
+
+    Home()
+    {
+        for (const QString& folder : {config(), data(), work(), path(QStringLiteral("xdg"))})
+            QDir().mkpath(folder);
+    }
+
+    void prepare(QProcess& process) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), config());
+        env.insert(QStringLiteral("XDG_DATA_HOME"), data());
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), path(QStringLiteral("cache")));
+        env.insert(QStringLiteral("XDG_CONFIG_DIRS"), path(QStringLiteral("xdg")));
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (!env.contains(QStringLiteral("FIREBIRD_LOCK")))
+            env.insert(QStringLiteral("FIREBIRD_LOCK"), QDir::tempPath() + QStringLiteral("/kvistra-test-fblock"));
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(work());
+    }
+
+    // Every file and folder below the home, relative to it.
+    QStringList entries() const
+    {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            found << QDir(dir.path()).relativeFilePath(it.next());
+        found.sort();
+        return found;
+    }
+};
+
+} // namespace
+
+class TstPrograms : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void setupTakesOptionsAsOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::newRow("--help") << QStringList{"--help"} << 0;
+        QTest::newRow("-h") << QStringList{"-h"} << 0;
+        QTest::newRow("--help-all") << QStringList{"--help-all"} << 0;
+        QTest::newRow("an unknown long option") << QStringList{"--mapp=x"} << 2;
+        QTest::newRow("an unknown short option") << QStringList{"-x"} << 2;
+        QTest::newRow("an option after a folder") << QStringList{"Dagbok", "--force"} << 2;
+        QTest::newRow("two folders") << QStringList{"Dagbok", "Annan"} << 2;
+    }
+    void setupTakesOptionsAsOptions()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        Home home;
+        const QStringList before = home.entries();
+        QProcess setup;
+        home.prepare(setup);
+        setup.start(QStringLiteral(KVISTRA_SETUP), arguments);
+        QVERIFY(setup.waitForFinished(60000));
+        QCOMPARE(setup.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(setup.exitCode(), exitCode);
+        const QString shown = QString::fromUtf8(exitCode == 0 ? setup.readAllStandardOutput() : setup.readAllStandardError());
+        QVERIFY2(shown.contains(QLatin1String("kvistra-setup")) && shown.contains(QLatin1String("[mapp]")),
+                 qPrintable(shown)); // the usage
+        QCOMPARE(home.entries(), before); // nothing made: no diaries, no settings
+    }
+
+    void setupStoresTheFolderAbsoluteAndClean()
+    {
+        Home home;
+        QProcess setup;
+        home.prepare(setup);
+        setup.start(QStringLiteral(KVISTRA_SETUP), {QStringLiteral("a/../b/./c")});
+        QVERIFY(setup.waitForFinished(120000));
+        QVERIFY2(setup.exitCode() == 0, setup.readAllStandardError().constData());
+        const QString folder = home.data() + QStringLiteral("/b/c/");
+        for (int n = 1; n <= 4; ++n)
+            QVERIFY(QFileInfo::exists(folder + QStringLiteral("Vitrak%1.gdb").arg(n)));
+        QCOMPARE(QDir(home.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+        QSettings machine(home.machineFile(), QSettings::IniFormat);
+        QCOMPARE(machine.value(QStringLiteral("Software/Orvel/Vitrak/Settings/Database/Location")).toString(), folder);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstPrograms)
+#include "tst_programs.moc"
