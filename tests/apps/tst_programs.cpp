@@ -1,3 +1,7 @@
+#include "DefReg.h"
+#include "RegistryKeys.h"
+#include "RegistryStore.h"
+#include "TestDiary.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -5,6 +9,7 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <csignal>
 
 namespace {
 // A home of its own for one start of a program: settings, data and the working folder.
@@ -14,6 +19,7 @@ struct Home {
     QString config() const { return path(QStringLiteral("config")); }
     QString data() const { return path(QStringLiteral("data")); }
     QString work() const { return path(QStringLiteral("work")); }
+    QString userFile() const { return config() + QStringLiteral("/Orvel/Vitrak.ini"); }
     QString machineFile() const { return config() + QStringLiteral("/Orvel/VitrakMachine.ini"); }
 
     Home()
@@ -49,6 +55,16 @@ struct Home {
     }
 };
 
+// True while the process holds the file open.
+bool holdsOpen(qint64 pid, const QString& file)
+{
+    const QString target = QFileInfo(file).canonicalFilePath();
+    QDirIterator fds(QStringLiteral("/proc/%1/fd").arg(pid), QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    while (fds.hasNext())
+        if (QFileInfo(fds.next()).symLinkTarget() == target)
+            return true;
+    return false;
+}
 } // namespace
 
 class TstPrograms : public QObject
@@ -99,6 +115,60 @@ private Q_SLOTS:
         QCOMPARE(QDir(home.work()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
         QSettings machine(home.machineFile(), QSettings::IniFormat);
         QCOMPARE(machine.value(QStringLiteral("Software/Orvel/Vitrak/Settings/Database/Location")).toString(), folder);
+    }
+
+    void aSignalToEndClosesTheDiaryAndSavesTheLayout_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::newRow("SIGTERM (the session ends)") << int(SIGTERM);
+        QTest::newRow("SIGINT (Ctrl+C in a terminal)") << int(SIGINT);
+    }
+    void aSignalToEndClosesTheDiaryAndSavesTheLayout()
+    {
+        QFETCH(int, signal);
+        Home home;
+        const QString folder = home.data() + QStringLiteral("/Dagbok/");
+        QVERIFY(QDir().mkpath(folder));
+        const QString diary = folder + QStringLiteral("Vitrak1.gdb");
+        QVERIFY(QFile::copy(TestDiary::TemplatePath(), diary));
+        QFile::setPermissions(diary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        RegistryStore::OverrideFiles(home.userFile(), home.machineFile());
+        {
+            TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+            machine.OpenKey(RegKeys::Base, true);
+            machine.WriteString(RegKeys::DiaryVersion, RegKeys::RequiredDiaryVersion);
+            machine.WriteBool(RegKeys::ShowHelpAtStartup, false);
+            machine.OpenKey(RegKeys::DatabaseKey, true);
+            machine.WriteString(RegKeys::Location, folder);
+        }
+        RegistryStore::OverrideFiles({}, {});
+
+        QProcess vitrak;
+        home.prepare(vitrak);
+        vitrak.start(QStringLiteral(KVISTRA_VITRAK), {});
+        QVERIFY(vitrak.waitForStarted(30000));
+        const qint64 pid = vitrak.processId();
+        QTRY_VERIFY_WITH_TIMEOUT(holdsOpen(pid, diary) || vitrak.state() == QProcess::NotRunning, 60000);
+        QVERIFY2(vitrak.state() == QProcess::Running, vitrak.readAllStandardError().constData());
+        QTest::qWait(500); // let the opening finish on the event loop
+
+        QCOMPARE(::kill(pid_t(pid), signal), 0);
+        const bool ended = vitrak.waitForFinished(30000);
+        if (!ended) {
+            vitrak.kill();
+            vitrak.waitForFinished(10000);
+        }
+        QVERIFY2(ended, "the program kept running");
+        QCOMPARE(vitrak.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(vitrak.exitCode(), 0);
+
+        QSettings user(home.userFile(), QSettings::IniFormat);
+        const QString base = QStringLiteral("Software/Orvel/Vitrak/Settings/");
+        QVERIFY2(user.contains(base + QStringLiteral("MainWindow/Width")), "the layout was not saved");
+        QVERIFY2(user.contains(base + QStringLiteral("Settings/RecordNum")), "the settings were not written");
+        QVERIFY2(user.contains(base + QStringLiteral("Settings/ColSetting1")), "the column preset was not written");
+        QSettings machine(home.machineFile(), QSettings::IniFormat);
+        QCOMPARE(machine.value(base + QStringLiteral("Database/Location")).toString(), folder);
     }
 };
 
