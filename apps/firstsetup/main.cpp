@@ -6,19 +6,52 @@
 #include "DefReg.h"
 #include "RegistryKeys.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QTextStream>
+#include <QTranslator>
 
 int main(int argc, char** argv)
 {
     EnsureFirebirdEnvironment();
     QCoreApplication app(argc, argv);
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_sv"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(&qtTexts);
     QTextStream out(stdout);
     QTextStream err(stderr);
-    const QStringList args = app.arguments();
+
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("Gör i ordning Kvistra för den här användaren: fyra dagböcker och inställningarna "
+                       "som pekar ut dem. Finns inställningarna redan ändras ingenting."));
+    const QCommandLineOption help = options.addHelpOption();
+    options.addPositionalArgument(
+        QStringLiteral("mapp"),
+        QStringLiteral("Mappen för dagböckerna (annars %1). En relativ mapp räknas från användarens datamapp %2.")
+            .arg(QDir::toNativeSeparators(RegKeys::DefaultDatabaseFolder()),
+                 QDir::toNativeSeparators(RegKeys::UserDataFolder())),
+        QStringLiteral("[mapp]"));
+    // Anything that is not a known option or a single folder is a mistake: say how it is used and
+    // make nothing.
+    if (!options.parse(app.arguments())) {
+        err << options.errorText() << "\n\n" << options.helpText();
+        return 2;
+    }
+    if (options.isSet(help) || options.isSet(QStringLiteral("help-all"))) {
+        out << options.helpText();
+        return 0;
+    }
+    const QStringList folders = options.positionalArguments();
+    if (folders.size() > 1) {
+        err << "Ange högst en mapp.\n\n" << options.helpText();
+        return 2;
+    }
+
     try {
-        const TSetupReport report = EnsureFirstTimeSetup(args.size() > 1 ? args.at(1) : QString());
+        const TSetupReport report = EnsureFirstTimeSetup(folders.value(0));
         TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
         machine.OpenKey(RegKeys::Base, true);
         if (!machine.ValueExists(RegKeys::AppPath))

@@ -2,6 +2,7 @@
 #include "FbClient.h"
 #include "Main.h"
 #include "Screenshots.h"
+#include "TerminationSignals.h"
 #include "VitrakApp.h"
 #include "VitrakApplication.h"
 #include "VitrakForms.h"
@@ -59,6 +60,9 @@ int main(int argc, char** argv)
                 });
             }
             main.show();
+            // Made after the engine has started (the server check above), so these handlers take
+            // the place of the engine's own.
+            TTerminationSignals endRequests([&main] { main.EndWithoutAsking(); });
             result = application.exec();
         }
     }

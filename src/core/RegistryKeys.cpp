@@ -5,16 +5,31 @@
 
 namespace RegKeys {
 
-QString DefaultDatabaseFolder()
+QString UserDataFolder()
 {
 #ifdef Q_OS_WIN
-    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
 #else
-    QString base = qEnvironmentVariable("XDG_DATA_HOME");
-    if (base.isEmpty())
-        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    // The base directory specification ignores a relative value.
+    if (!base.isEmpty() && QDir::isAbsolutePath(base))
+        return QDir::cleanPath(base);
+    return QDir::homePath() + QStringLiteral("/.local/share");
 #endif
-    return QDir::cleanPath(base + QStringLiteral("/Orvel/Vitrak/Databases")) + QLatin1Char('/');
+}
+
+QString DefaultDatabaseFolder()
+{
+    return QDir::cleanPath(UserDataFolder() + QStringLiteral("/Orvel/Vitrak/Databases")) + QLatin1Char('/');
+}
+
+QString AbsoluteDiaryFolder(const QString& folder)
+{
+    if (folder.isEmpty())
+        return DefaultDatabaseFolder();
+    const QString absolute = QDir::isRelativePath(folder) ? UserDataFolder() + QLatin1Char('/') + folder : folder;
+    const QString clean = QDir::cleanPath(absolute);
+    return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');
 }
 
 } // namespace RegKeys

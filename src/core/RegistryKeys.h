@@ -64,5 +64,11 @@ inline const QString RecordsWFindKey = Sub(QStringLiteral("RecordsWFind"));
 
 // The default diary folder of this platform, ending in a separator.
 QString DefaultDatabaseFolder();
+// The user's data folder, below which a relative diary folder is taken.
+QString UserDataFolder();
+// A diary folder as it is stored and used: absolute (a relative one lies below the user's data
+// folder, never below wherever the program was started), "." and ".." resolved, ending in a
+// separator. The empty text is the default folder.
+QString AbsoluteDiaryFolder(const QString& folder);
 
 } // namespace RegKeys

@@ -1,5 +1,6 @@
 #include "Users.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 void TUsers::SetNumber(int number)
@@ -16,7 +17,8 @@ void TUsers::SetNumber(int number)
 
 void TUsers::SetLocation(const QString& folder)
 {
-    if (!QFileInfo::exists(folder + FileName()))
+    // A relative folder would be looked up from wherever the program happened to be started.
+    if (QDir::isRelativePath(folder) || !QFileInfo::exists(folder + FileName()))
         throw EUsers(QStringLiteral("Users 04"));
     m_location = folder;
 }

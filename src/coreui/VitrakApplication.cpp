@@ -7,8 +7,8 @@
 
 TVitrakApplication::TVitrakApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    // No display name: with one, the window system adds " — Kvistra" to every window's caption.
     setApplicationName(QStringLiteral("Kvistra"));
-    setApplicationDisplayName(QStringLiteral("Kvistra"));
     setOrganizationName(QStringLiteral("Orvel"));
     setApplicationVersion(QStringLiteral("2.3.0"));
 }

@@ -1,23 +1,80 @@
 #include "WidgetInteraction.h"
 #include "CDialog.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
 
 TFolderBrowser::TFolderBrowser(const QString& title, const QString& requiredFile, QWidget* parent)
     : QFileDialog(parent, title), m_requiredFile(requiredFile)
 {
     setObjectName(QStringLiteral("dlgBrowseFolder"));
-    setFileMode(QFileDialog::Directory);
-    setOption(QFileDialog::ShowDirsOnly, true);
     setOption(QFileDialog::DontUseNativeDialog, true);
+    setFileMode(QFileDialog::Directory);
+    setOption(QFileDialog::ShowDirsOnly, false);
+
+    auto* instruction = new QLabel(QStringLiteral("Testning"), this);
+    instruction->setObjectName(QStringLiteral("lblInstruction"));
+    if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+        grid->addWidget(instruction, grid->rowCount(), 0, 1, grid->columnCount());
+    else if (layout())
+        layout()->addWidget(instruction);
+
+    if (auto* buttons = findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))) {
+        for (QAbstractButton* b : buttons->buttons())
+            if (buttons->buttonRole(b) == QDialogButtonBox::AcceptRole)
+                m_accept = b;
+    }
+    if (m_accept)
+        m_accept->installEventFilter(this);
+    // The dialog sets its own OK state on each of these; ours is applied after it.
+    connect(this, &QFileDialog::currentChanged, this, &TFolderBrowser::queueUpdate);
+    connect(this, &QFileDialog::directoryEntered, this, &TFolderBrowser::queueUpdate);
+    if (auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        connect(edit, &QLineEdit::textChanged, this, &TFolderBrowser::queueUpdate);
+    updateAcceptance();
+}
+
+QString TFolderBrowser::ChosenFolder() const
+{
+    const QStringList chosen = selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+bool TFolderBrowser::ChosenFolderHoldsFile() const
+{
+    const QString folder = ChosenFolder();
+    return !folder.isEmpty() && QFileInfo(folder + QLatin1Char('/') + m_requiredFile).isFile();
+}
+
+void TFolderBrowser::queueUpdate()
+{
+    QMetaObject::invokeMethod(this, &TFolderBrowser::updateAcceptance, Qt::QueuedConnection);
+}
+
+void TFolderBrowser::updateAcceptance()
+{
+    if (m_accept)
+        m_accept->setEnabled(ChosenFolderHoldsFile());
+}
+
+bool TFolderBrowser::eventFilter(QObject* watched, QEvent* event)
+{
+    // Whenever the dialog enables OK by its own rule, ours has the last word.
+    if (watched == m_accept && event->type() == QEvent::EnabledChange && m_accept->isEnabled() &&
+        !ChosenFolderHoldsFile())
+        m_accept->setEnabled(false);
+    return QFileDialog::eventFilter(watched, event);
 }
 
 void TFolderBrowser::accept()
 {
-    const QStringList chosen = selectedFiles();
-    if (chosen.isEmpty() || !QFileInfo::exists(chosen.first() + QLatin1Char('/') + m_requiredFile))
-        return; // stays open until a folder with the diary file is chosen or the person cancels
+    if (!ChosenFolderHoldsFile())
+        return; // Enter typed in the name field reaches here even while OK is disabled
     QFileDialog::accept();
 }
 

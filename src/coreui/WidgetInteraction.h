@@ -5,7 +5,11 @@
 #include <QFileDialog>
 #include <functional>
 
-// A folder chooser that accepts only a folder holding the named file.
+class QAbstractButton;
+
+// The folder chooser that finds a missing diary: it lists folders and the files in them, so the
+// person sees where the diary file lies, and its OK is enabled only while the chosen folder holds
+// the named file.
 class TFolderBrowser : public QFileDialog
 {
     Q_OBJECT
@@ -13,8 +17,20 @@ public:
     TFolderBrowser(const QString& title, const QString& requiredFile, QWidget* parent = nullptr);
     void accept() override;
 
+    // The folder the dialog would answer with now: the one selected, or else the one shown.
+    QString ChosenFolder() const;
+    bool ChosenFolderHoldsFile() const;
+    QAbstractButton* AcceptButton() const { return m_accept; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void updateAcceptance();
+    void queueUpdate();
+
     QString m_requiredFile;
+    QAbstractButton* m_accept = nullptr;
 };
 
 // Answers the application object's questions with the program's dialogs.

@@ -968,6 +968,14 @@ void TfrmMain::diaryOpenedPlaces()
     m_entry->NewPage()->ReloadPlaces();
 }
 
+void TfrmMain::EndWithoutAsking()
+{
+    m_terminating = true;
+    close();
+    // Other windows may be open, and a dialog may be waiting for an answer nobody will give.
+    QCoreApplication::exit(0);
+}
+
 void TfrmMain::terminate(int code)
 {
     m_terminating = true;

@@ -71,6 +71,9 @@ public:
     bool SetUpOk() const { return m_setUpOk; }
     // Saves a picture of the window once the diary is open, then ends the program.
     void SetScreenshotFile(const QString& file) { m_screenshotFile = file; }
+    // Ends the program without asking, as when the session ends: the layout is saved, and the
+    // diary is closed when the window goes.
+    void EndWithoutAsking();
     void SetStatusText(const QString& text);
     QString StatusText() const;
     QString StatusPanelText(int panel) const;

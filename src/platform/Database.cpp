@@ -126,9 +126,10 @@ void TDatabase::Close()
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     if (db.isOpen()) {
+        // Work the caller never committed is not kept: a save cut short by closing is undone.
         if (m_inTransaction) {
             m_inTransaction = false;
-            db.commit();
+            db.rollback();
         }
         db.close();
     }

@@ -19,7 +19,7 @@ KV_EXCEPTION(EIBInterBaseError, Exception)
 
 // One connection to a diary database with its default transaction. The name is a full path for
 // the embedded engine or "host:/path" for a server. Statements outside an explicit transaction
-// commit on their own; an explicit transaction still open at disconnection is committed.
+// commit on their own; an explicit transaction still open at disconnection is rolled back.
 class TDatabase
 {
 public:

@@ -95,12 +95,11 @@ void CreateDatabaseFile(const QString& path, const QString& script, bool forcedW
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     const QByteArray name = info.absoluteFilePath().toUtf8();
+    // The engine makes the file only where nothing stands, so a refusal here leaves whatever is at
+    // the path (a file that appeared since the check above, a dangling link) as it was.
     if (fb->create_database(status, short(name.size()), name.constData(), &db, short(dpb.size()),
-                            dpb.constData(), 0)) {
-        const QString error = fb->ErrorText(status);
-        QFile::remove(info.absoluteFilePath());
-        throw EDbCreate(error);
-    }
+                            dpb.constData(), 0))
+        throw EDbCreate(fb->ErrorText(status));
 
     QString failure;
     for (const QString& statement : statements) {
@@ -123,9 +122,12 @@ void CreateDatabaseFile(const QString& path, const QString& script, bool forcedW
         }
     }
     if (!failure.isEmpty()) {
+        // From here on the file is this routine's own; dropping it removes it.
         ISC_STATUS_ARRAY ignored{};
-        fb->drop_database(ignored, &db);
-        QFile::remove(info.absoluteFilePath());
+        if (fb->drop_database(ignored, &db)) {
+            fb->detach_database(ignored, &db);
+            QFile::remove(info.absoluteFilePath());
+        }
         throw EDbCreate(failure);
     }
     fb->detach_database(status, &db);

@@ -2,6 +2,7 @@
 #include "RegistryStore.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -101,10 +102,51 @@ bool TDefRegistry::rawValue(const QString& name, QString& text) const
     return false;
 }
 
+namespace {
+constexpr QFileDevice::Permissions ownerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions ownerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+constexpr QFileDevice::Permissions othersAnything = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                    QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                    QFileDevice::WriteOther | QFileDevice::ExeOther;
+
+// The settings may name a database server and its user, so only their owner reads them. Folders
+// made here are owner-only, the folder that holds the file is made so, and the file itself is
+// made (or narrowed) to owner-only before the settings are written into it, which keeps those rights.
+void makePrivate(const QString& file)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    QStringList missing;
+    for (QString path = folder; !QFileInfo::exists(path);) {
+        missing.prepend(path);
+        const QString parent = QFileInfo(path).absolutePath();
+        if (parent == path)
+            break;
+        path = parent;
+    }
+    for (const QString& made : std::as_const(missing)) {
+        if (!QDir().mkdir(made))
+            return; // the write that follows reports the failure
+        QFile::setPermissions(made, ownerOnlyFolder);
+    }
+    const QFileInfo holder(folder);
+    if (holder.isDir() && (holder.permissions() & othersAnything))
+        QFile::setPermissions(folder, holder.permissions() & ~othersAnything);
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        QFile made(file);
+        if (made.open(QIODevice::WriteOnly | QIODevice::NewOnly, ownerOnlyFile))
+            made.close();
+    } else if (info.permissions() & othersAnything) {
+        QFile::setPermissions(file, info.permissions() & ~othersAnything);
+    }
+}
+} // namespace
+
 void TDefRegistry::writeRaw(const QString& name, const QString& text)
 {
     const QString file = m_store->fileName();
-    QDir().mkpath(QFileInfo(file).absolutePath());
+    makePrivate(file);
     m_store->setValue(fullName(name), text);
     m_store->sync();
     if (m_store->status() != QSettings::NoError)
@@ -135,6 +177,7 @@ QStringList TDefRegistry::GetValueNames() const
 
 void TDefRegistry::DeleteValue(const QString& name)
 {
+    makePrivate(m_store->fileName());
     m_store->remove(fullName(name));
     m_store->sync();
     if (m_store->status() != QSettings::NoError)

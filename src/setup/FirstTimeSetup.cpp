@@ -30,9 +30,8 @@ TSetupReport EnsureFirstTimeSetup(const QString& folder)
         report.AlreadySetUp = true;
         return report;
     }
-    report.Folder = folder.isEmpty() ? RegKeys::DefaultDatabaseFolder() : folder;
-    if (!report.Folder.endsWith(QLatin1Char('/')) && !report.Folder.endsWith(QLatin1Char('\\')))
-        report.Folder += QLatin1Char('/');
+    // The program reads the folder from any working folder, so it is stored absolute and clean.
+    report.Folder = RegKeys::AbsoluteDiaryFolder(folder);
 
     const QString schema = DiarySchema();
     for (int user = 1; user <= 4; ++user) {

@@ -14,7 +14,8 @@ struct TSetupReport {
 // The data-definition script every diary file is made from.
 QString DiarySchema();
 
-// Makes the setup when none exists. Never overwrites a diary file; safe to run again after an
+// Makes the setup when none exists. A relative folder lies below the user's data folder; the empty
+// text is the default folder. Never overwrites a diary file; safe to run again after an
 // interruption, because the diary version that marks a finished setup is written last.
 // Raises EDbCreate or ERegistry on failure.
 TSetupReport EnsureFirstTimeSetup(const QString& folder = QString());

@@ -5,6 +5,8 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QDir>
+#include <QFileInfo>
 #include <QTest>
 
 class TstCoreModel : public QObject
@@ -93,6 +95,24 @@ private Q_SLOTS:
         QCOMPARE(users.FullPath(), folder + QStringLiteral("Vitrak3.gdb"));
         QCOMPARE(users.PathFor(2), folder + QStringLiteral("Vitrak2.gdb"));
         QCOMPARE(users.Number(), 3);
+
+        // a folder read from wherever the program was started is never taken, file or not
+        const QString previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        bool refused = true;
+        const QStringList relatives{QString(), QStringLiteral("./"),
+                                    QStringLiteral("../") + QFileInfo(dir.path()).fileName() + QLatin1Char('/')};
+        for (const QString& relative : relatives) {
+            try {
+                users.SetLocation(relative);
+                refused = false;
+            } catch (const EUsers& e) {
+                QCOMPARE(e.Message(), QStringLiteral("Users 04"));
+            }
+        }
+        QDir::setCurrent(previous);
+        QVERIFY(refused);
+        QCOMPARE(users.Location(), folder);
     }
 
     void settingsFlags_data()

@@ -40,6 +40,23 @@ struct ScriptedUser : TUserInteraction {
 };
 
 const QString ends = QStringLiteral(" Applikationen kommer nu att avslutas.");
+
+// Starts the program's code from another folder for the life of the object.
+struct WorkingFolder {
+    explicit WorkingFolder(const QString& folder) : previous(QDir::currentPath()) { QDir::setCurrent(folder); }
+    ~WorkingFolder() { QDir::setCurrent(previous); }
+    QString previous;
+};
+
+// Points the user's data folder elsewhere for the life of the object.
+struct DataFolder {
+    explicit DataFolder(const QString& folder) : previous(qgetenv("XDG_DATA_HOME"))
+    {
+        qputenv("XDG_DATA_HOME", QFile::encodeName(folder));
+    }
+    ~DataFolder() { qputenv("XDG_DATA_HOME", previous); }
+    QByteArray previous;
+};
 } // namespace
 
 class TstVitrakApp : public QObject
@@ -205,21 +222,100 @@ private Q_SLOTS:
         QVERIFY(!app.OpenDiaryInteractive(ui));
         QVERIFY(!app.DiaryOpen());
         QVERIFY(!ui.messages.isEmpty());
-        const QString expected = message.contains(QLatin1String("%1"))
-                                     ? message.arg(QDir::toNativeSeparators(
-                                           situation == QLatin1String("missing") ? QStringLiteral("/no/such/") + QStringLiteral("Vitrak1.gdb") : path))
-                                     : message;
+        const QString expected = message.contains(QLatin1String("%1")) ? message.arg(QDir::toNativeSeparators(path)) : message;
         if (situation == QLatin1String("missing")) {
-            QCOMPARE(ui.messages.first(), QStringLiteral("browse: Leta efter Vitrak1.gdb"));
-            QVERIFY2(ui.messages.last().startsWith(QStringLiteral("Databasen ")), qPrintable(ui.messages.last()));
-            QVERIFY(ui.messages.last().endsWith(
-                QStringLiteral(" finns inte. Den måste finnas för att applikationen skall kunna användas.")));
+            // the message names the full path that was looked at
+            QCOMPARE(ui.messages, QStringList({QStringLiteral("browse: Leta efter Vitrak1.gdb"),
+                                               message.arg(QDir::toNativeSeparators(path))}));
         } else if (situation == QLatin1String("damaged")) {
             QVERIFY2(ui.messages.last().startsWith(expected), qPrintable(ui.messages.last()));
             QVERIFY(ui.messages.last().size() > expected.size()); // the server's own words follow "Info: "
         } else {
             QCOMPARE(ui.messages.last(), expected);
         }
+    }
+
+    void aFailedStartKeepsTheFolderAndNeverOpensADiaryFromTheWorkingFolder()
+    {
+        TestSettings settings;
+        QTemporaryDir stored;
+        QTemporaryDir startedFrom;
+        // a diary that happens to lie where the program is started from
+        QVERIFY(QFile::copy(TestDiary::TemplatePath(), startedFrom.path() + QStringLiteral("/Vitrak1.gdb")));
+        const WorkingFolder working(startedFrom.path());
+        // the diary's folder is gone for now (a disk not mounted)
+        const QString folder = stored.path() + QStringLiteral("/Dagbok/");
+        TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
+        TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location, folder);
+        for (int start = 1; start <= 2; ++start) {
+            {
+                TVitrakApp app(std::make_shared<FakeProbe>());
+                ScriptedUser ui; // cancels the folder chooser
+                QVERIFY(!app.OpenDiaryInteractive(ui));
+                QVERIFY(!app.DiaryOpen());
+                QCOMPARE(ui.messages,
+                         QStringList({QStringLiteral("browse: Leta efter Vitrak1.gdb"),
+                                      QStringLiteral("Databasen %1 finns inte. Den måste finnas för att applikationen "
+                                                     "skall kunna användas.")
+                                          .arg(QDir::toNativeSeparators(folder + QStringLiteral("Vitrak1.gdb")))}));
+            } // the settings are written as the program ends
+            TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+            QVERIFY(machine.OpenKey(RegKeys::DatabaseKey, false));
+            QCOMPARE(machine.ReadString(RegKeys::Location), folder);
+        }
+    }
+
+    void aRelativeFolderLiesBelowTheUsersDataFolder()
+    {
+        TestSettings settings;
+        QTemporaryDir data;
+        QTemporaryDir startedFrom;
+        const DataFolder dataFolder(data.path());
+        QVERIFY(QDir().mkpath(data.path() + QStringLiteral("/Dagbok")));
+        QVERIFY(QFile::copy(TestDiary::TemplatePath(), data.path() + QStringLiteral("/Dagbok/Vitrak1.gdb")));
+        // the same relative path below the working folder holds another diary
+        QVERIFY(QDir().mkpath(startedFrom.path() + QStringLiteral("/Dagbok")));
+        QVERIFY(QFile::copy(TestDiary::TemplatePath(), startedFrom.path() + QStringLiteral("/Dagbok/Vitrak1.gdb")));
+        const WorkingFolder working(startedFrom.path());
+        TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
+        TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location, "x/../Dagbok/.");
+        TVitrakApp app(std::make_shared<FakeProbe>());
+        QCOMPARE(app.UserFullPath(), data.path() + QStringLiteral("/Dagbok/Vitrak1.gdb"));
+        ScriptedUser ui;
+        QVERIFY(app.OpenDiaryInteractive(ui));
+        QCOMPARE(app.Database()->DatabaseName(), data.path() + QStringLiteral("/Dagbok/Vitrak1.gdb"));
+        app.CloseDiary();
+    }
+
+    void firstTimeSetupStoresAnAbsoluteCleanFolder_data()
+    {
+        QTest::addColumn<QString>("given");
+        QTest::addColumn<QString>("expected"); // below the data folder
+        QTest::newRow("relative with dots") << "a/../b/./c" << "/b/c/";
+        QTest::newRow("absolute with dots") << "%1/x/../y/./z/" << "/y/z/";
+    }
+    void firstTimeSetupStoresAnAbsoluteCleanFolder()
+    {
+        QFETCH(QString, given);
+        QFETCH(QString, expected);
+        TestSettings settings;
+        QTemporaryDir data;
+        QTemporaryDir startedFrom;
+        const DataFolder dataFolder(data.path());
+        const WorkingFolder working(startedFrom.path());
+        if (given.contains(QLatin1String("%1")))
+            given = given.arg(data.path());
+        const QString folder = data.path() + expected;
+        const TSetupReport report = EnsureFirstTimeSetup(given);
+        QCOMPARE(report.Folder, folder);
+        QCOMPARE(report.CreatedDiaries.size(), 4);
+        QVERIFY(QFileInfo::exists(folder + QStringLiteral("Vitrak4.gdb")));
+        QCOMPARE(QDir(startedFrom.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+        QVERIFY(machine.OpenKey(RegKeys::DatabaseKey, false));
+        QCOMPARE(machine.ReadString(RegKeys::Location), folder);
+        TVitrakApp app(std::make_shared<FakeProbe>());
+        QCOMPARE(app.UserFullPath(), folder + QStringLiteral("Vitrak1.gdb"));
     }
 
     void aChosenFolderIsRememberedAndTheDiaryOpens()

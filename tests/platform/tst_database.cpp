@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QTest>
+#include <memory>
 
 class TstDatabase : public QObject
 {
@@ -68,6 +69,18 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo::exists(path));
     }
 
+    void aFailedCreationRemovesNoFileItDidNotMake()
+    {
+        // A link whose target is gone is not a file, yet the name is taken: the engine refuses to
+        // create over it, and what is there belongs to someone else.
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Vitrak1.gdb");
+        QVERIFY(QFile::link(dir.path() + QStringLiteral("/elsewhere/Vitrak1.gdb"), path));
+        QVERIFY(!QFileInfo::exists(path));
+        QVERIFY_THROWS_EXCEPTION(EDbCreate, CreateDatabaseFile(path, QStringLiteral("CREATE TABLE T (A INTEGER);")));
+        QVERIFY(QFileInfo(path).isSymLink());
+    }
+
     void splitsScriptsOnSemicolonsAndDropsComments()
     {
         const QStringList parts = SplitSqlScript(QStringLiteral("-- head; not a statement\nCREATE TABLE A (X INTEGER); -- tail\n\nCREATE INDEX I ON A (X);\n"));
@@ -125,6 +138,37 @@ private Q_SLOTS:
         q.SetParamInteger(QStringLiteral("id"), 1); // duplicate key: the server refuses
         QVERIFY_THROWS_EXCEPTION(EIBInterBaseError, q.ExecSQL());
         diary.Db()->Rollback();
+
+        TQuery count(diary.Db());
+        count.SQL() << QStringLiteral("select count(*) as N from Pulse");
+        count.Open();
+        QCOMPARE(count.FieldAsInteger(QStringLiteral("N")), 0);
+    }
+
+    void closingWithAnOpenTransactionUndoesIt_data()
+    {
+        QTest::addColumn<bool>("destroy");
+        QTest::newRow("closed") << false;
+        QTest::newRow("destroyed") << true;
+    }
+    void closingWithAnOpenTransactionUndoesIt()
+    {
+        QFETCH(bool, destroy);
+        TestDiary diary;
+        auto db = std::make_unique<TDatabase>();
+        db->SetDatabaseName(diary.Path());
+        db->Params() << QStringLiteral("USER_NAME=SYSDBA");
+        db->Open();
+        db->StartTransaction();
+        TQuery q(db.get());
+        q.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (1, 100, 120)");
+        q.ExecSQL();
+        q.Clear();
+        if (destroy)
+            db.reset();
+        else
+            db->Close();
+        QVERIFY(!db || !db->InTransaction());
 
         TQuery count(diary.Db());
         count.SQL() << QStringLiteral("select count(*) as N from Pulse");

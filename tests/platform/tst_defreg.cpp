@@ -1,10 +1,13 @@
 #include "DefReg.h"
 #include "RegistryStore.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 class TstDefReg : public QObject
 {
@@ -105,6 +108,63 @@ private Q_SLOTS:
         QVERIFY(layer.open(QIODevice::ReadOnly));
         QVERIFY(layer.readAll().contains("2.3.0"));
         QFile::remove(file(QStringLiteral("defaults.ini")));
+    }
+
+    void settingsAreReadableByTheirOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("leftOpen");
+        QTest::newRow("made fresh") << false;
+        QTest::newRow("left readable by everyone") << true;
+    }
+    void settingsAreReadableByTheirOwnerOnly()
+    {
+        QFETCH(bool, leftOpen);
+        const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                                QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                                QFileDevice::WriteOther | QFileDevice::ExeOther;
+        const mode_t oldMask = umask(022); // what most desktops run with
+        const QString config = file(QStringLiteral("config"));
+        QDir(config).removeRecursively();
+        const QString folder = config + QStringLiteral("/Orvel");
+        const QString userFile = folder + QStringLiteral("/Vitrak.ini");
+        const QString machineFile = folder + QStringLiteral("/VitrakMachine.ini");
+        if (leftOpen) {
+            QVERIFY(QDir().mkpath(folder));
+            for (const QString& f : {userFile, machineFile}) {
+                QFile made(f);
+                QVERIFY(made.open(QIODevice::WriteOnly));
+                made.write("[General]\nA=1\n");
+            }
+            QVERIFY(QFileInfo(userFile).permissions() & QFileDevice::ReadOther);
+        }
+        RegistryStore::OverrideFiles(userFile, machineFile);
+        TDefRegistry user;
+        user.OpenKey(QStringLiteral("\\Software\\Orvel\\Vitrak\\Settings\\DbLogin"), true);
+        user.WriteString(QStringLiteral("UserName"), QStringLiteral("kalle"));
+        TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+        machine.OpenKey(QStringLiteral("\\Software\\Orvel\\Vitrak\\Settings\\Database"), true);
+        machine.WriteString(QStringLiteral("Location"), QStringLiteral("/srv/dagbok/"));
+        umask(oldMask);
+
+        for (const QString& f : {userFile, machineFile}) {
+            const QFileInfo info(f);
+            QVERIFY2(info.exists(), qPrintable(f));
+            QCOMPARE(info.permissions() & others, QFileDevice::Permissions());
+            QVERIFY(info.permissions() & QFileDevice::ReadOwner);
+            QVERIFY(info.permissions() & QFileDevice::WriteOwner);
+        }
+        QStringList folders{folder};
+        if (!leftOpen)
+            folders << config; // made here as well
+        for (const QString& f : std::as_const(folders))
+            QCOMPARE(QFileInfo(f).permissions() & others, QFileDevice::Permissions());
+        // the values are there and read back
+        TDefRegistry again(TRegistryRoot::HKEY_LOCAL_MACHINE);
+        QVERIFY(again.OpenKey(QStringLiteral("\\Software\\Orvel\\Vitrak\\Settings\\Database"), false));
+        QCOMPARE(again.ReadString(QStringLiteral("Location")), QStringLiteral("/srv/dagbok/"));
+        again.CloseKey();
+        if (leftOpen)
+            QCOMPARE(again.ReadString(QStringLiteral("A")), QStringLiteral("1")); // nothing lost
     }
 
     void aWriteThatCannotBeStoredRaises()

@@ -9,13 +9,6 @@
 
 namespace {
 std::unique_ptr<TVitrakApp> g_app;
-
-QString withSeparator(const QString& folder)
-{
-    if (folder.isEmpty() || folder.endsWith(QLatin1Char('/')) || folder.endsWith(QLatin1Char('\\')))
-        return folder;
-    return folder + QLatin1Char('/');
-}
 } // namespace
 
 TVitrakApp* GetVitrakApp()
@@ -140,10 +133,10 @@ void TVitrakApp::ReadRegistrySettings()
     machine.CloseKey();
 
     machine.OpenKey(RegKeys::DatabaseKey, true);
-    const QString location = withSeparator(machine.ReadStringDef(RegKeys::Location, RegKeys::DefaultDatabaseFolder()));
+    m_storedLocation = RegKeys::AbsoluteDiaryFolder(machine.ReadStringDef(RegKeys::Location, QString()));
     machine.CloseKey();
     try {
-        m_users->SetLocation(location);
+        m_users->SetLocation(m_storedLocation);
     } catch (const EUsers&) {
         // No diary there: the opening asks for the folder.
     }
@@ -186,7 +179,10 @@ void TVitrakApp::WriteRegistrySettings()
     TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
     machine.OpenKey(RegKeys::DatabaseKey, true);
     machine.WriteInteger(RegKeys::User, m_users->Number());
-    machine.WriteString(RegKeys::Location, m_users->Location());
+    // A start that never found its diary (a disk not mounted, a folder renamed) keeps the folder
+    // it was given, so the next start looks there again.
+    if (!m_users->Location().isEmpty())
+        machine.WriteString(RegKeys::Location, m_users->Location());
     machine.CloseKey();
 }
 
@@ -239,6 +235,9 @@ bool TVitrakApp::DiaryOpen() const
 
 void TVitrakApp::OpenDiary()
 {
+    // Without a folder the name alone would be looked for wherever the program was started.
+    if (UserLocation().isEmpty())
+        throw EUsers(QStringLiteral("Users 04"));
     if (m_database->Connected())
         m_database->Close();
     m_database->SetDatabaseName(UserFullPath());
@@ -520,18 +519,20 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         return false;
     }
     const QString ends = QStringLiteral(" Applikationen kommer nu att avslutas.");
-    if (!QFileInfo::exists(UserFullPath())) {
+    // Without a folder there is nothing to look in; the working folder is never one.
+    if (UserLocation().isEmpty() || !QFileInfo::exists(UserFullPath())) {
+        const QString lookedAt = (UserLocation().isEmpty() ? m_storedLocation : UserLocation()) + UserFileName();
         const QString folder = ui.BrowseForFolder(QStringLiteral("Leta efter ") + UserFileName(), UserFileName());
         bool placed = false;
         if (!folder.isEmpty()) {
             try {
-                SetUserLocation(withSeparator(folder));
+                SetUserLocation(RegKeys::AbsoluteDiaryFolder(folder));
                 placed = true;
             } catch (const EUsers&) {
             }
         }
         if (!placed) {
-            ui.ShowMessage(QStringLiteral("Databasen ") + QDir::toNativeSeparators(UserFullPath()) +
+            ui.ShowMessage(QStringLiteral("Databasen ") + QDir::toNativeSeparators(lookedAt) +
                                QStringLiteral(" finns inte. Den måste finnas för att applikationen skall kunna användas."),
                            MsgKind::Error, MsgButtons::Ok);
             return false;

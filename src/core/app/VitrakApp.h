@@ -218,6 +218,7 @@ private:
     bool m_serverFound = false;
     std::unique_ptr<TVitrakSettings> m_settings;
     std::unique_ptr<TUsers> m_users;
+    QString m_storedLocation; // the diary folder the settings name, absolute, even when no diary is there
     int m_columnSettingId = -1;
     QString m_helpFolder;
     THelp m_help;
