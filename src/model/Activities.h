@@ -46,11 +46,12 @@ public:
     // sessions (state 1); found receives their numbers.
     void Search(const QStringList& names, const TSearchParams& criteria, const TProgressCallback& progress,
                 QList<int>& found);
+    // Raises for a criterion the search could not read, before anything is searched.
+    static void CheckCriteria(const TSearchParams& criteria);
 
 private:
     void AddFound(std::unique_ptr<TActivity> item);
     void Append(std::unique_ptr<TActivity> item);
-    static void CheckCriteria(const TSearchParams& criteria);
 
     TDatabase* m_database = nullptr;
     TActivityNames* m_names = nullptr;
