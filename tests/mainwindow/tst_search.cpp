@@ -613,6 +613,54 @@ private Q_SLOTS:
         QCOMPARE(main->Entry()->EditPage()->DateEdit()->Text(), grid->Cells(0, 2));
     }
 
+    void nextAndPreviousShowTheSessionOnAndra()
+    {
+        auto main = openMain();
+        QVERIFY(main);
+        search(*main);
+        TComplexGrid* grid = main->ResultGrid();
+        QCOMPARE(main->CurrentPage(), pgResult);
+        QCOMPARE(grid->Row(), SessionCount);
+        TDatePicker* date = main->Entry()->EditPage()->DateEdit();
+        // "Föregående aktivitet" and "Nästa aktivitet" by their keys.
+        QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(main->CurrentPage(), pgEdit);
+        QCOMPARE(grid->Row(), SessionCount - 1);
+        QCOMPARE(date->Text(), grid->Cells(0, SessionCount - 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(main->CurrentPage(), pgEdit);
+        QCOMPARE(grid->Row(), SessionCount);
+        QCOMPARE(date->Text(), grid->Cells(0, SessionCount));
+    }
+
+    void enterOpensTheSelectedRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift and Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Shift and keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false;
+    }
+    void enterOpensTheSelectedRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        auto main = openMain();
+        QVERIFY(main);
+        search(*main);
+        TComplexGrid* grid = main->ResultGrid();
+        grid->setFocus();
+        grid->SetRow(2);
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(main->CurrentPage(), opens ? pgEdit : pgResult);
+        if (opens)
+            QCOMPARE(main->Entry()->EditPage()->DateEdit()->Text(), grid->Cells(0, 2));
+    }
+
     void removalUpdatesTheGridsAndTheCount()
     {
         auto main = openMain();
