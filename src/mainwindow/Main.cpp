@@ -887,7 +887,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* e)
     case QEvent::KeyPress:
         if (watched == m_cplxgrdMain) {
             const auto* key = static_cast<QKeyEvent*>(e);
-            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            // The keypad's Enter carries the keypad mark and opens the row like Return.
+            if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+                (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
                 RunGuarded([this] { openResultRow(); });
                 return true;
             }

@@ -2,6 +2,7 @@
 // them and the states of those commands.
 #include "CompGrid.h"
 #include "ControlGuard.h"
+#include "DatePicker.h"
 #include "EntryPage.h"
 #include "LapEntry.h"
 #include "LumoCustomEdit.h"
@@ -135,6 +136,8 @@ void TfrmMain::SaveClick()
             edit->ValidateFinal();
             Q_EMIT edit->Exited();
         }
+        if (auto* date = qobject_cast<TDatePicker*>(QApplication::focusWidget()))
+            date->FinishTyping();
         if (CurrentPage() == pgNew)
             m_entry->SaveNewSession();
         else

@@ -213,7 +213,11 @@ void TfrmMain::NextPrevActClick(bool next)
     const int row = next ? TOrvelUtilGrid::NextRow(m_cplxgrdMain) : TOrvelUtilGrid::PriorRow(m_cplxgrdMain);
     m_cplxgrdMain->SetRow(row);
     updateResultPosition();
-    LoadSelectedSession();
+    // The session is shown on "Ändra" from any page the command is offered on.
+    if (CurrentPage() != pgEdit && m_pgctrlMain->isTabEnabled(pgEdit))
+        ShowPage(pgEdit); // the page change loads it
+    else
+        LoadSelectedSession();
 }
 
 void TfrmMain::beforeSorted(bool* cursor)

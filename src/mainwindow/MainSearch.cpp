@@ -1,5 +1,6 @@
 // The page "Sök": the search command, the search at start and the page's lists.
 
+#include "Activities.h"
 #include "CompGrid.h"
 #include "ControlGuard.h"
 #include "DatePicker.h"
@@ -70,6 +71,7 @@ void TfrmMain::RunSearch()
     TBusyScope busy(QStringLiteral("Vitrak"));
     try {
         QList<int> found;
+        bool searching = false;
         try {
             SetStatusText(QStringLiteral("Söker..."));
             statusBar()->repaint();
@@ -77,14 +79,25 @@ void TfrmMain::RunSearch()
             m_pgsbrMain->setValue(0);
             // The notification of each kind steps the bar by one; its range makes that a share.
             m_pgsbrMain->setMaximum(int(kinds.size()) + 1);
-            clearResult();
+            // A date being typed counts as it is shown.
+            m_searchPage->wwdtpSearchDate1->FinishTyping();
+            m_searchPage->wwdtpSearchDate2->FinishTyping();
             const TSearchParams criteria = m_searchPage->Params();
+            // A criterion that cannot be read refuses the search while the result is still whole,
+            // so the previous result stays as it was and shown.
+            TActivities::CheckCriteria(criteria);
+            clearResult();
+            searching = true;
             app->SearchActivities(kinds, criteria, found);
             FillResult(found);
             m_cplxgrdMain->SetColSortKind(0, skDate);
             m_cplxgrdMain->ResetSortDirections();
             m_pgsbrMain->setValue(m_pgsbrMain->maximum());
         } catch (...) {
+            // A search that fails on the way keeps none of what it found, so the result and the
+            // empty grids agree.
+            if (searching)
+                RunGuarded([this] { clearResult(); });
             SetStatusText(QString());
             m_pgsbrMain->setMaximum(100);
             m_pgsbrMain->setValue(95);

@@ -1,5 +1,6 @@
 #include "Activities.h"
 
+#include "DbMisc.h"
 #include "LumoUtils.h"
 
 #include <limits>
@@ -146,14 +147,31 @@ void TActivities::CheckCriteria(const TSearchParams& c)
         TD::Minutes(c.TDTDurationFrom);
     TD::Minutes(c.DurationTo);
     TD::Minutes(c.TDTDurationTo);
-    for (const QString* from : {&c.TDTDistanceFrom, &c.StrokesFrom})
-        if (!from->isEmpty() && !IsMarker(*from))
-            Num::StrToFloat(*from);
-    for (const QString* to : {&c.TDTDistanceTo, &c.StrokesTo})
-        if (!to->isEmpty())
-            Num::StrToFloat(*to);
-    if (!c.CourseNr.isEmpty())
-        Num::StrToInt(c.CourseNr);
+    // Every number is read here as its condition will bind it, named as there, so that a criterion
+    // that is no number (a "-" or "." left in an edit) stops the search before any kind is searched
+    // and with the message the binding gives, not halfway with part of a result.
+    const auto refuse = [](const QString& name, const QString& text) {
+        throw EDbMiscErrorInvalidValue(
+            QStringLiteral("Parameter %1 tillåter ej detta värde (%2)").arg(name, text));
+    };
+    const auto number = [&](const QString& text, const char* name, bool markers) {
+        double value = 0;
+        if (!text.isEmpty() && !(markers && IsMarker(text)) && !Num::TryStrToFloat(text, value))
+            refuse(QString::fromLatin1(name), text);
+    };
+    number(c.TDTDistanceFrom, "tdtd1", true);
+    number(c.TDTDistanceTo, "tdtd2", false);
+    number(c.StrokesFrom, "gs1", true);
+    number(c.StrokesTo, "gs2", false);
+    number(c.DistanceFrom, "tdtd1", true);
+    number(c.DistanceTo, "tdtd2", true);
+    number(c.HcpFrom, "gh1", true);
+    number(c.HcpTo, "gh2", true);
+    number(c.WeightFrom, "sew1", true);
+    number(c.WeightTo, "sew2", true);
+    int courseNr = 0;
+    if (!c.CourseNr.isEmpty() && !Num::TryStrToInt(c.CourseNr, courseNr))
+        refuse(QStringLiteral("cnr"), c.CourseNr);
 }
 
 void TActivities::AddFound(std::unique_ptr<TActivity> item)

@@ -48,11 +48,12 @@ public:
                 QList<int>& found);
     // Stored sessions the last search matched but could not read, and so left out of the list.
     int UnreadableCount() const { return m_unreadable; }
+    // Raises for a criterion the search could not read, before anything is searched.
+    static void CheckCriteria(const TSearchParams& criteria);
 
 private:
     void AddFound(std::unique_ptr<TActivity> item);
     void Append(std::unique_ptr<TActivity> item);
-    static void CheckCriteria(const TSearchParams& criteria);
 
     TDatabase* m_database = nullptr;
     TActivityNames* m_names = nullptr;

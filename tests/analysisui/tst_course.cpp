@@ -2,6 +2,7 @@
 #include "CompGrid.h"
 #include "Course.h"
 #include "CurrentCourse.h"
+#include "Find.h"
 #include "NumericalEdit.h"
 #include "OrvelUtilString.h"
 #include "TestAppDiary.h"
@@ -119,6 +120,51 @@ private Q_SLOTS:
         QVERIFY(!w.pgctrlCourse->isTabEnabled(TfrmCourse::cpEdit));
         for (const char* name : {"mnuiRemove", "mnuiSort", "mnuiFindText", "mnuiPrint", "mnuiPreview"})
             QVERIFY2(!w.Command(QString::fromLatin1(name))->isEnabled(), name);
+    }
+
+    void findLooksOnlyAtTheShownColumns()
+    {
+        TestAppDiary diary;
+        diary.AddCourse(Run, QStringLiteral("Ursvik"), 10);
+        const int second = diary.AddCourse(Run, QStringLiteral("Täby"), 5);
+        TfrmCourse w;
+        w.show();
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Command(QStringLiteral("mnuiSearch"))->trigger();
+        QCOMPARE(w.CurrentPage(), TfrmCourse::cpResult);
+        // The second course's number stands only in the hidden number column.
+        const QString number = QString::number(second);
+        for (int col = 0; col < TfrmCourse::NumberCol; ++col)
+            QVERIFY(!column(w.cplxgrdCourse, col).join(QLatin1Char('|')).contains(number));
+        QString text;
+        QStringList seen;
+        SetModalRunner([&](QDialog& d) {
+            if (auto* msg = qobject_cast<TMsgDialog*>(&d)) {
+                seen << msg->MessageMemo()->toPlainText();
+                return int(mrOk);
+            }
+            auto* find = qobject_cast<TfrmFind*>(&d);
+            if (!find)
+                return int(QDialog::Rejected);
+            find->findChild<QComboBox*>()->setCurrentText(text);
+            return int(QDialog::Accepted);
+        });
+        w.cplxgrdCourse->setFocus();
+        w.cplxgrdCourse->SetCell(0, 1);
+        text = number;
+        QTest::keyClick(w.cplxgrdCourse, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(seen, QStringList{QStringLiteral("Sökningen misslyckades (") + number + QLatin1Char(')')});
+        QVERIFY(w.cplxgrdCourse->Col() < TfrmCourse::NumberCol);
+        // A text that is shown is found as before.
+        text = QStringLiteral("Täby");
+        QTest::keyClick(w.cplxgrdCourse, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(w.StatusPanelText(0), QStringLiteral("Sökningen lyckades 'Täby'"));
+        QCOMPARE(w.cplxgrdCourse->Cells(1, w.cplxgrdCourse->Row()), QStringLiteral("Täby"));
+        // Nor does the keyboard reach the number column.
+        QTest::keyClick(w.cplxgrdCourse, Qt::Key_End);
+        QVERIFY(w.cplxgrdCourse->Col() < TfrmCourse::NumberCol);
+        SetModalRunner({});
     }
 
     void aRefusedNewCourseSaysWhyAndLeavesNothing_data()

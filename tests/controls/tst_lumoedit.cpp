@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QClipboard>
+#include <QHBoxLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void btnPanel();
     void datePickerCalendarOpensOnTodayWhenEmpty_data();
     void datePickerCalendarOpensOnTodayWhenEmpty();
+    void datePickerTyping_data();
+    void datePickerTyping();
     void renderToPng();
 };
 
@@ -81,6 +85,129 @@ void TestLumoEdit::datePickerCalendarOpensOnTodayWhenEmpty()
     // Opening the calendar alone does not fill an empty edit.
     QCOMPARE(picker.Text(), text);
     picker.calendarWidget()->window()->hide();
+}
+
+void TestLumoEdit::datePickerTyping_data()
+{
+    // Keys: "<" Backspace, ">" Delete, "|" Home, "$" End, any other character typed as it is.
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<int>("changes");
+    QTest::newRow("a date with separators into an empty edit") << ""
+                                                               << "2025-01-01"
+                                                               << "2025-01-01"
+                                                               << "2025-01-01" << 1;
+    QTest::newRow("digits alone get their separators") << ""
+                                                       << "20250101"
+                                                       << "2025-01-01"
+                                                       << "2025-01-01" << 1;
+    QTest::newRow("a separator comes with the digit after it") << ""
+                                                               << "202501"
+                                                               << "2025-01"
+                                                               << "" << 0;
+    QTest::newRow("a separator typed where it stands") << ""
+                                                       << "2025-"
+                                                       << "2025-"
+                                                       << "" << 0;
+    QTest::newRow("digits no date can follow are refused") << ""
+                                                           << "2025-13-0105"
+                                                           << "2025-10-10"
+                                                           << "2025-10-10" << 1;
+    QTest::newRow("no thirtieth of February") << ""
+                                              << "20240230"
+                                              << "2024-02-0"
+                                              << "" << 0;
+    QTest::newRow("no thirty-first of April") << ""
+                                              << "20250431"
+                                              << "2025-04-3"
+                                              << "" << 0;
+    QTest::newRow("nothing before the empty mark") << ""
+                                                   << "19000101"
+                                                   << "1900-01-0"
+                                                   << "" << 0;
+    QTest::newRow("Backspace takes one character") << "2025-01-01"
+                                                   << "$<"
+                                                   << "2025-01-0"
+                                                   << "2025-01-01" << 0;
+    QTest::newRow("retyping the character restores the date") << "2025-01-01"
+                                                              << "$<1"
+                                                              << "2025-01-01"
+                                                              << "2025-01-01" << 0;
+    QTest::newRow("another last digit is another day") << "2025-01-01"
+                                                       << "$<5"
+                                                       << "2025-01-05"
+                                                       << "2025-01-05" << 1;
+    QTest::newRow("Backspace over a separator") << "2025-01-01"
+                                                << "$<<<<215"
+                                                << "2025-02-15"
+                                                << "2025-02-15" << 1;
+    QTest::newRow("Delete takes the digit after the caret") << "2025-01-01"
+                                                            << "|>"
+                                                            << "0250-10-1"
+                                                            << "2025-01-01" << 0;
+    QTest::newRow("typing over a date chosen by Tab") << "2019-05-17"
+                                                      << "20250101"
+                                                      << "2025-01-01"
+                                                      << "2025-01-01" << 1;
+    QTest::newRow("Backspace on a chosen date empties it") << "2019-05-17"
+                                                           << "<"
+                                                           << ""
+                                                           << "" << 1;
+    QTest::newRow("digits typed over a whole date") << "1999-05-17"
+                                                    << "|20"
+                                                    << "2099-05-17"
+                                                    << "2099-05-17" << 2;
+}
+
+void TestLumoEdit::datePickerTyping()
+{
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* picker = new TDatePicker(&window);
+    auto* next = new QLineEdit(&window);
+    layout->addWidget(before);
+    layout->addWidget(picker);
+    layout->addWidget(next);
+    picker->SetText(start);
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* edit = picker->findChild<QLineEdit*>();
+    QVERIFY(edit);
+    QSignalSpy changed(picker, &QDateEdit::dateChanged);
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), picker);
+    for (const QChar c : keys) {
+        switch (c.toLatin1()) {
+        case '<':
+            QTest::keyClick(picker, Qt::Key_Backspace);
+            break;
+        case '>':
+            QTest::keyClick(picker, Qt::Key_Delete);
+            break;
+        case '|':
+            QTest::keyClick(picker, Qt::Key_Home);
+            break;
+        case '$':
+            QTest::keyClick(picker, Qt::Key_End);
+            break;
+        default:
+            QTest::keyClick(picker, c.toLatin1());
+        }
+    }
+    QTEST(edit->text().trimmed(), "shown");
+    QTest::keyClick(picker, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), next);
+    QTEST(picker->Text(), "left");
+    // What is left in the edit is what it holds.
+    QTEST(edit->text().trimmed(), "left");
+    QTEST(int(changed.count()), "changes");
 }
 
 void TestLumoEdit::numericalTyping_data()

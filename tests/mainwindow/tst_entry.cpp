@@ -824,6 +824,54 @@ private Q_SLOTS:
         QTRY_COMPARE(f.main->StatusText(), QString());
     }
 
+    void theDateIsTypedOnNyAndAndra_data()
+    {
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("Ny") << false;
+        QTest::newRow("Ändra") << true;
+    }
+    void theDateIsTypedOnNyAndAndra()
+    {
+        QFETCH(bool, edit);
+        Fixture f;
+        f.ChooseKind(QStringLiteral("TEN"));
+        TDatePicker* date = f.New()->DateEdit();
+        if (edit) {
+            date->SetText(QStringLiteral("2025-03-04"));
+            Fixture::Type(f.Num(QStringLiteral("numedtNewTTime")), QStringLiteral("60"));
+            f.Save();
+            QList<int> found;
+            f.App()->SearchActivities({f.App()->NameOfCode("TEN")}, TSearchParams{}, found);
+            f.main->FillResult(found);
+            f.main->ShowPage(pgEdit);
+            QCOMPARE(f.main->CurrentPage(), pgEdit);
+            date = f.Edit()->DateEdit();
+        } else {
+            date->SetText(QStringLiteral("2025-03-04"));
+        }
+        auto* text = date->findChild<QLineEdit*>();
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(date, Qt::Key_End);
+        QTest::keyClick(date, Qt::Key_Backspace);
+        // One character goes; the date stays until the digits make another one.
+        QCOMPARE(text->text(), QStringLiteral("2025-03-0"));
+        QCOMPARE(date->Text(), QStringLiteral("2025-03-04"));
+        QTest::keyClick(date, Qt::Key_4);
+        QCOMPARE(text->text(), QStringLiteral("2025-03-04"));
+        QTest::keyClick(date, Qt::Key_Backspace);
+        QTest::keyClick(date, Qt::Key_9);
+        QCOMPARE(date->Text(), QStringLiteral("2025-03-09"));
+        QCOMPARE(edit ? f.Edit()->DateLabel()->text() : f.New()->DateLabel()->text(),
+                 QStringLiteral("Söndag vecka 10"));
+        // A whole date typed over the chosen one is the one saved.
+        QTest::keyClick(date, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(date, QStringLiteral("20250101"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        QCOMPARE(f.Stored(f.NewestNr())->GetDate(), QStringLiteral("2025-01-01"));
+    }
+
     void aSessionFoundBySearchIsReadInFullWhenShown()
     {
         Fixture f;

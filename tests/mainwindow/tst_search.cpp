@@ -2,6 +2,7 @@
 #include "ClasshieTimeDist.h"
 #include "CompGrid.h"
 #include "DatePicker.h"
+#include "EntryPage.h"
 #include "Find.h"
 #include "FirstTimeSetup.h"
 #include "Main.h"
@@ -9,14 +10,18 @@
 #include "OrvelUtilGrid.h"
 #include "RegistryKeys.h"
 #include "SearchPage.h"
+#include "SessionEntry.h"
 #include "TestSettings.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -497,6 +502,163 @@ private Q_SLOTS:
         grid->SetRow(1);
         main->NextPrevActClick(false);
         QCOMPARE(grid->Row(), 1);
+    }
+
+    void typedDatesLimitTheSearch_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("leave");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QStringList>("dates");
+        QTest::newRow("from-date with separators, left by Tab")
+            << "wwdtpSearchDate1"
+            << "2025-03-05" << true << "2025-03-05" << QStringList{"2025-03-05", "2025-03-09"};
+        QTest::newRow("from-date of digits, searched from the edit")
+            << "wwdtpSearchDate1"
+            << "20250305" << false << "2025-03-05" << QStringList{"2025-03-05", "2025-03-09"};
+        QTest::newRow("to-date of digits, left by Tab")
+            << "wwdtpSearchDate2"
+            << "20250302" << true << "2025-03-02" << QStringList{"2025-03-01", "2025-03-02"};
+        QTest::newRow("a part of a date is no date")
+            << "wwdtpSearchDate1"
+            << "2025-03-0" << false << "" << QStringList{"2025-03-01", "2025-03-02", "2025-03-03",
+                                                         "2025-03-04", "2025-03-05", "2025-03-09"};
+    }
+    void typedDatesLimitTheSearch()
+    {
+        QFETCH(QString, control);
+        QFETCH(QString, typed);
+        QFETCH(bool, leave);
+        auto main = openMain();
+        QVERIFY(main);
+        main->SearchPage()->Clear();
+        main->ShowPage(pgSearch);
+        auto* date = main->SearchPage()->findChild<TDatePicker*>(control);
+        QVERIFY(date);
+        date->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(date, typed);
+        if (leave) {
+            QTest::keyClick(date, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != date);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+        QCOMPARE(main->CurrentPage(), pgResult);
+        QStringList dates = columnOf(main->ResultGrid(), 0);
+        dates.sort();
+        QTEST(dates, "dates");
+        // The search used the date the edit shows.
+        QTEST(date->Text(), "shown");
+        QTEST(date->findChild<QLineEdit*>()->text().trimmed(), "shown");
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    void aRefusedSearchKeepsThePreviousResult_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<int>("tab");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("handicap from, a minus") << "numedtSearchGolfHCP1" << int(stGolf) << "-"
+                                                << "Parameter gh1 tillåter ej detta värde (-)";
+        QTest::newRow("handicap from, minus and point") << "numedtSearchGolfHCP1" << int(stGolf) << "-."
+                                                        << "Parameter gh1 tillåter ej detta värde (-.)";
+        QTest::newRow("course distance from, a point") << "numedtSearchTDDist1" << int(stTimeDistance) << "."
+                                                       << "Parameter tdtd1 tillåter ej detta värde (.)";
+        QTest::newRow("distance from, a point") << "numedtSearchDDist1" << int(stDistance) << "."
+                                                << "Parameter tdtd1 tillåter ej detta värde (.)";
+        QTest::newRow("weight from, a point") << "numedtSearchWeight1" << int(stTime) << "."
+                                              << "Parameter sew1 tillåter ej detta värde (.)";
+        QTest::newRow("time from, a point") << "numedtSearchTTime1" << int(stTime) << "."
+                                            << "Ogiltig tid för minuter (.)";
+    }
+    void aRefusedSearchKeepsThePreviousResult()
+    {
+        QFETCH(QString, control);
+        QFETCH(int, tab);
+        QFETCH(QString, typed);
+        auto main = openMain();
+        QVERIFY(main);
+        search(*main);
+        TComplexGrid* grid = main->ResultGrid();
+        grid->SetRow(2);
+        const QStringList before = columnOf(grid, grid->ColCount() - 1);
+        const int selected = main->SelectedSession().Nr;
+
+        main->ShowPage(pgSearch);
+        TSearchPage* page = main->SearchPage();
+        QTest::mouseClick(page->btnAdvancedSearch, Qt::LeftButton);
+        page->pgctrlSearch->setCurrentIndex(tab);
+        auto* edit = page->findChild<TNumericalEdit*>(control);
+        QVERIFY(edit);
+        QVERIFY(edit->isVisible());
+        edit->setFocus();
+        QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+
+        QFETCH(QString, message);
+        QCOMPARE(m_messages, QStringList{message});
+        // The previous result stays, in memory and in the grids, with the same row selected.
+        QCOMPARE(main->ResultCount(), SessionCount);
+        QCOMPARE(columnOf(grid, grid->ColCount() - 1), before);
+        QCOMPARE(main->HiddenGrid()->RowCount(), SessionCount + 1);
+        QCOMPARE(main->SelectedSession().Nr, selected);
+        QCOMPARE(main->StatusPanelText(2), QStringLiteral("2/6 aktiviteter"));
+        QCOMPARE(main->CurrentPage(), pgSearch);
+        auto* pages = main->findChild<QTabWidget*>(QStringLiteral("pgctrlMain"));
+        QVERIFY(pages->isTabEnabled(pgEdit));
+        // The session still opens on "Ändra".
+        main->ShowPage(pgEdit);
+        QCOMPARE(main->Entry()->EditPage()->DateEdit()->Text(), grid->Cells(0, 2));
+    }
+
+    void nextAndPreviousShowTheSessionOnAndra()
+    {
+        auto main = openMain();
+        QVERIFY(main);
+        search(*main);
+        TComplexGrid* grid = main->ResultGrid();
+        QCOMPARE(main->CurrentPage(), pgResult);
+        QCOMPARE(grid->Row(), SessionCount);
+        TDatePicker* date = main->Entry()->EditPage()->DateEdit();
+        // "Föregående aktivitet" and "Nästa aktivitet" by their keys.
+        QTest::keyClick(grid, Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(main->CurrentPage(), pgEdit);
+        QCOMPARE(grid->Row(), SessionCount - 1);
+        QCOMPARE(date->Text(), grid->Cells(0, SessionCount - 1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_N, Qt::ControlModifier | Qt::AltModifier);
+        QCOMPARE(main->CurrentPage(), pgEdit);
+        QCOMPARE(grid->Row(), SessionCount);
+        QCOMPARE(date->Text(), grid->Cells(0, SessionCount));
+    }
+
+    void enterOpensTheSelectedRow_data()
+    {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << true;
+        QTest::newRow("keypad Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true;
+        QTest::newRow("Shift and Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << false;
+        QTest::newRow("Shift and keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::ShiftModifier | Qt::KeypadModifier) << false;
+    }
+    void enterOpensTheSelectedRow()
+    {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, opens);
+        auto main = openMain();
+        QVERIFY(main);
+        search(*main);
+        TComplexGrid* grid = main->ResultGrid();
+        grid->setFocus();
+        grid->SetRow(2);
+        QTest::keyClick(grid, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(main->CurrentPage(), opens ? pgEdit : pgResult);
+        if (opens)
+            QCOMPARE(main->Entry()->EditPage()->DateEdit()->Text(), grid->Cells(0, 2));
     }
 
     void removalUpdatesTheGridsAndTheCount()

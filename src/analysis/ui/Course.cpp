@@ -428,6 +428,8 @@ void TfrmCourse::buildResultPage()
     cplxgrdCourse->SetColWidths(NumberCol, 1);
     // The course number is the row's key, not something to read or widen.
     cplxgrdCourse->horizontalHeader()->setSectionResizeMode(NumberCol, QHeaderView::Fixed);
+    // Find looks through what the person sees, not the course numbers of the hidden last column.
+    cplxgrdCourse->SetFindSkipsLastCols(1);
     TOrvelUtilGrid::ClearGrid(cplxgrdCourse);
     layout->addWidget(cplxgrdCourse);
     pgctrlCourse->addTab(page, QStringLiteral("Sökresultat"));
@@ -451,6 +453,11 @@ void TfrmCourse::buildResultPage()
                 break;
             }
         GetVitrakForms()->EndBusy(QStringLiteral("Vitrak"));
+    });
+    connect(cplxgrdCourse, &TComplexGrid::CellSelected, this, [this](int col, int row) {
+        // The course number column is never the selected one.
+        if (col == NumberCol)
+            cplxgrdCourse->SetCell(col - 1, row);
     });
     connect(cplxgrdCourse, &TComplexGrid::FindSuccess, this, [this](int col, int row) {
         setStatus(QStringLiteral("Sökningen lyckades '") + m_findText + QLatin1Char('\''));
