@@ -51,6 +51,15 @@ QString TRepsEdit::NormalizeReps(const QString& text)
     }
     if (p == 0 && t.size() > 2)
         t = t.left(2) + QLatin1Char('x') + t.mid(2, 2);
+    // An "x" typed in front of digits already there can leave three digits, or a zero, before
+    // the repetitions; they keep at most two digits and no leading zero, as typed ones do.
+    const qsizetype x = t.indexOf(QLatin1Char('x'));
+    if (x >= 0) {
+        QString reps = t.mid(x + 1);
+        while (reps.size() > 1 && reps.startsWith(QLatin1Char('0')))
+            reps.remove(0, 1);
+        t = t.left(x + 1) + reps.left(2);
+    }
     return t;
 }
 

@@ -20,7 +20,7 @@ public:
     void ValidateText(const QString& text, bool final) override;
     bool FilterKey(QChar& key, const QString& text) override;
 
-    // "310" is "31x0", "12345" is "12x34", "x5" is "5".
+    // "310" is "31x0", "12345" is "12x34", "x5" is "5", "1x011" is "1x11".
     static QString NormalizeReps(const QString& text);
 
 protected:
