@@ -340,6 +340,10 @@ void TstDamagedSettings::damagedFile()
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(QStringLiteral("crashed: ") + errors.right(2000)));
     if (message.isEmpty()) {
         QVERIFY2(program.exitCode() == 0, qPrintable(errors.right(2000)));
+        // Started means started quietly: no message was shown on the way.
+        static const QRegularExpression messageLine(QStringLiteral("^(Fel|Varning|Information|Fråga|Internt fel): "),
+                                              QRegularExpression::MultilineOption);
+        QVERIFY2(!messageLine.match(errors).hasMatch(), qPrintable(errors.right(2000)));
         const QImage shown(picture);
         QVERIFY(!shown.isNull());
         QVERIFY(shown.width() < 20000 && shown.height() < 20000);
