@@ -2,6 +2,8 @@
 
 #include "OrvelUtilNumeric.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 QString WithoutX(const QString& text)
@@ -51,6 +53,15 @@ QString TRepsEdit::NormalizeReps(const QString& text)
     }
     if (p == 0 && t.size() > 2)
         t = t.left(2) + QLatin1Char('x') + t.mid(2, 2);
+    // An "x" typed in front of digits already there can leave three digits, or a zero, before
+    // the repetitions; they keep at most two digits and no leading zero, as typed ones do.
+    const qsizetype x = t.indexOf(QLatin1Char('x'));
+    if (x >= 0) {
+        QString reps = t.mid(x + 1);
+        while (reps.size() > 1 && reps.startsWith(QLatin1Char('0')))
+            reps.remove(0, 1);
+        t = t.left(x + 1) + reps.left(2);
+    }
     return t;
 }
 
@@ -179,4 +190,31 @@ void TRepsEdit::DoChange()
     TLumoCustomEdit::DoChange();
     if (cursorPosition() > 1)
         m_lastValue = m_value;
+}
+
+QValidator::State TRepsCellValidator::validate(QString& input, int& pos) const
+{
+    static const QRegularExpression digitsOnly(QStringLiteral("^[0-9]{3,4}$"));
+    static const QRegularExpression setsOnly(QStringLiteral("^[0-9]{1,2}$"));
+    static const QRegularExpression form(QStringLiteral("^[0-9]{0,2}x[0-9]{0,2}$"));
+    input.replace(QLatin1Char('X'), QLatin1Char('x'));
+    if (digitsOnly.match(input).hasMatch()) {
+        input.insert(2, QLatin1Char('x'));
+        if (pos > 2)
+            ++pos;
+    }
+    if (input.isEmpty() || (input != QLatin1String("x") && form.match(input).hasMatch()))
+        return Acceptable;
+    if (input == QLatin1String("x") || setsOnly.match(input).hasMatch())
+        return Intermediate;
+    return Invalid;
+}
+
+void TRepsCellValidator::fixup(QString& input) const
+{
+    static const QRegularExpression setsOnly(QStringLiteral("^[0-9]{1,2}$"));
+    if (input == QLatin1String("x"))
+        input.clear();
+    else if (setsOnly.match(input).hasMatch())
+        input += QLatin1Char('x');
 }

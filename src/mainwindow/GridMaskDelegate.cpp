@@ -5,8 +5,9 @@
 #include <QLineEdit>
 #include <QRegularExpressionValidator>
 
-TGridMaskDelegate::TGridMaskDelegate(TComplexGrid* grid, std::function<QString(int, int)> mask)
-    : TComplexGridDelegate(grid), m_grid(grid), m_mask(std::move(mask))
+TGridMaskDelegate::TGridMaskDelegate(TComplexGrid* grid, std::function<QString(int, int)> mask,
+                                     TValidatorMaker validator)
+    : TComplexGridDelegate(grid), m_grid(grid), m_mask(std::move(mask)), m_validator(std::move(validator))
 {
 }
 
@@ -14,8 +15,16 @@ QWidget* TGridMaskDelegate::createEditor(QWidget* parent, const QStyleOptionView
                                          const QModelIndex& index) const
 {
     QWidget* editor = TComplexGridDelegate::createEditor(parent, option, index);
-    const QString pattern = m_mask ? m_mask(index.column(), m_grid->Model().GridRow(index.row())) : QString();
-    if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && !pattern.isEmpty())
+    auto* edit = qobject_cast<QLineEdit*>(editor);
+    if (!edit)
+        return editor;
+    const int row = m_grid->Model().GridRow(index.row());
+    if (QValidator* own = m_validator ? m_validator(index.column(), row, edit) : nullptr) {
+        edit->setValidator(own);
+        return editor;
+    }
+    const QString pattern = m_mask ? m_mask(index.column(), row) : QString();
+    if (!pattern.isEmpty())
         edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     return editor;
 }

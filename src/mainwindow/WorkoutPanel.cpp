@@ -69,13 +69,16 @@ TWorkoutPanel::TWorkoutPanel(const QString& page, QWidget* panel) : QObject(pane
     m_grid->SetColWidths(2, 60);
     m_grid->SetColAlignment(1, caRight);
     m_grid->SetColAlignment(2, caRight);
-    m_grid->setItemDelegate(new TGridMaskDelegate(m_grid, [](int col, int) -> QString {
-        if (col == 1)
-            return QStringLiteral("\\d{0,2}x?\\d{0,2}");
-        if (col == 2)
-            return QStringLiteral("\\d{0,3}(\\.\\d?)?");
-        return {};
-    }));
+    m_grid->setItemDelegate(new TGridMaskDelegate(
+        m_grid,
+        [](int col, int) -> QString {
+            if (col == 2)
+                return QStringLiteral("\\d{0,3}(\\.\\d?)?");
+            return {};
+        },
+        [](int col, int, QObject* parent) -> QValidator* {
+            return col == 1 ? new TRepsCellValidator(parent) : nullptr;
+        }));
     m_grid->setFixedWidth(250);
     m_grid->setFixedHeight(17 * (ProgramRows + 1) + 30);
     auto* gridLabel = new QLabel(QStringLiteral("Styrketränings&programmet"), panel);

@@ -3,8 +3,10 @@
 #include "LumoUtils.h"
 #include "SearchParams.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
+#include <limits>
 
 namespace {
 using Num = TOrvelUtilNumeric;
@@ -138,12 +140,20 @@ QString TGolf::PlayingHandicap(const QString& courseRating, const QString& slope
         return QString();
     // nearbyint uses the current rounding mode, which is round-half-to-even.
     const double strokes = std::nearbyint(hcp * slopeValue / 113.0 + rating - parValue);
-    return QString::number(qint64(strokes));
+    // A handicap or rating far outside anything a card holds gives no strokes either, rather
+    // than a number converted past the range of an integer.
+    if (!(std::fabs(strokes) <= MaxReceivedStrokes))
+        return QString();
+    return QString::number(int(strokes));
 }
 
 void TGolf::DistributeStrokes(const TGolfHoleValues& indices, const TGolfHoleValues& pars, TGolfHoleValues& allowed,
                               int playingHandicap)
 {
+    // The card's field holds no more; beyond it the counting below would run for billions of
+    // strokes or negate the smallest integer.
+    if (playingHandicap < -MaxReceivedStrokes || playingHandicap > MaxReceivedStrokes)
+        throw EGolfError(QStringLiteral("Erh. slag %1 är ej giltigt").arg(playingHandicap));
     int played = 0;
     for (int i = 0; i < 18; ++i) {
         const int par = pars[size_t(i)];
@@ -201,13 +211,15 @@ QString TGolf::StablefordPoints(const TGolfHoleValues& allowed, const TGolfHoleV
                                 TGolfHoleValues& points)
 {
     TGolfHoleValues result{};
-    int total = 0;
+    // Worked out in 64 bits: allowed strokes come from the caller and may be anything.
+    qint64 total = 0;
     for (int i = 0; i < 18; ++i) {
         if (allowed[size_t(i)] <= 0)
             continue;
         if (strokes[size_t(i)] <= 0)
             throw EGolfError(QStringLiteral("Färre än 1 slag på hål %1").arg(i + 1));
-        result[size_t(i)] = qMax(0, allowed[size_t(i)] - strokes[size_t(i)] + 2);
+        const qint64 hole = qint64(allowed[size_t(i)]) - strokes[size_t(i)] + 2;
+        result[size_t(i)] = int(std::clamp<qint64>(hole, 0, std::numeric_limits<int>::max()));
         total += result[size_t(i)];
     }
     points = result;

@@ -40,12 +40,17 @@ public:
     // empty when there is none.
     QString GetPreviousHcp(const QString& date, int sessionNr) const;
 
-    // The strokes received on the course ("Erh. slag"), or empty when a value is missing or the
-    // handicap is above 36. Halves round to the even neighbour.
+    // The most strokes the card's "Erh. slag" field holds, either way.
+    static constexpr int MaxReceivedStrokes = 99;
+
+    // The strokes received on the course ("Erh. slag"), or empty when a value is missing, the
+    // handicap is above 36 or the result lies beyond what the card holds. Halves round to the
+    // even neighbour.
     static QString PlayingHandicap(const QString& courseRating, const QString& slope, const QString& handicap,
                                    const QString& par);
     // The strokes allowed per hole (par plus received strokes) for a playing handicap over the
     // 9 or 18 holes that have a par; a plus handicap gives strokes back from the hardest holes.
+    // A playing handicap beyond MaxReceivedStrokes either way is refused.
     static void DistributeStrokes(const TGolfHoleValues& indices, const TGolfHoleValues& pars,
                                   TGolfHoleValues& allowed, int playingHandicap);
     // Stableford points per hole and their total as a text.

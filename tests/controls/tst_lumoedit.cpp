@@ -48,6 +48,8 @@ private Q_SLOTS:
     void repsTyping_data();
     void repsTyping();
     void repsCaretStepsOverInsertedX();
+    void repsEditingInsideTheText_data();
+    void repsEditingInsideTheText();
     void repsLimits();
     void timeLabel_data();
     void timeLabel();
@@ -452,6 +454,38 @@ void TestLumoEdit::repsCaretStepsOverInsertedX()
     edit.setCursorPosition(3);
     QTest::keyClick(&edit, Qt::Key_Backspace);
     QCOMPARE(edit.text(), QStringLiteral("31x0"));
+}
+
+void TestLumoEdit::repsEditingInsideTheText_data()
+{
+    // "<" is Home and "{" is the left arrow; every other character is typed.
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("x typed twice before the number") << "10<xx11" << "1x11";
+    QTest::newRow("digit typed into the repetitions") << "3x10{{5" << "3x51";
+    QTest::newRow("digit typed before the sets") << "12x34<5" << "51x23";
+    QTest::newRow("x typed before a zero, then a digit") << "10{x5" << "1x5";
+}
+
+// However the caret moves, each number keeps at most two digits and the repetitions never
+// start with a zero.
+void TestLumoEdit::repsEditingInsideTheText()
+{
+    QFETCH(QString, keys);
+    QFETCH(QString, shown);
+    TRepsEdit edit;
+    for (const QChar c : keys) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(&edit, Qt::Key_Home);
+        else if (c == QLatin1Char('{'))
+            QTest::keyClick(&edit, Qt::Key_Left);
+        else
+            QTest::keyClicks(&edit, QString(c));
+    }
+    QCOMPARE(edit.text(), shown);
+    Leave(&edit);
+    QCOMPARE(edit.text(), shown);
+    QCOMPARE(edit.Value(), shown);
 }
 
 void TestLumoEdit::repsLimits()

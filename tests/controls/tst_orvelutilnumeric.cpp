@@ -15,6 +15,8 @@ private Q_SLOTS:
     void strictInt_data();
     void strictInt();
     void strToStrDec();
+    void largestDoublesReadBack_data();
+    void largestDoublesReadBack();
 };
 
 void TestOrvelUtilNumeric::floatToStrDec_data()
@@ -141,6 +143,34 @@ void TestOrvelUtilNumeric::strToStrDec()
     } catch (const EConvertError& e) {
         QCOMPARE(e.Message(), QStringLiteral("Kunde inte beräkna StrToStrDec för 1e3"));
     }
+}
+
+void TestOrvelUtilNumeric::largestDoublesReadBack_data()
+{
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("decimals");
+    const double top = std::numeric_limits<double>::max();
+    QTest::newRow("largest") << top << 0;
+    QTest::newRow("largest negative") << -top << 2;
+    QTest::newRow("just below the largest") << std::nextafter(top, 0.0) << 1;
+    QTest::newRow("sixteenth digit 5 would round past it") << 1.797693134862315e308 << 0;
+    QTest::newRow("fifteen digits below it") << 1.79769313486231e308 << 3;
+}
+
+// Every text the formatter writes is a number the program can read again: a value near the
+// largest double must not round past it.
+void TestOrvelUtilNumeric::largestDoublesReadBack()
+{
+    QFETCH(double, value);
+    QFETCH(int, decimals);
+    const QString text = TOrvelUtilString::FloatToStrDec(value, decimals);
+    double back = 0;
+    QVERIFY2(TOrvelUtilNumeric::TryStrToFloat(text, back), qPrintable(text.left(20)));
+    QVERIFY(std::isfinite(back));
+    QCOMPARE(back < 0, value < 0);
+    // Fifteen significant digits are kept.
+    QVERIFY(std::fabs(back - value) <= std::fabs(value) * 1e-14);
+    QCOMPARE(TOrvelUtilString::StrToStrDec(text, decimals), text);
 }
 
 QTEST_APPLESS_MAIN(TestOrvelUtilNumeric)

@@ -8,7 +8,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QScreen>
 #include <QTextEdit>
+#include <limits>
 
 namespace {
 // Answers every modal dialog with a key press on whatever has the focus, and keeps what it saw.
@@ -186,6 +188,55 @@ private Q_SLOTS:
         QCOMPARE(shownCode, code);
         if (misuse == 2)
             QVERIFY(QGuiApplication::overrideCursor() == nullptr);
+    }
+
+    void placementThatDoesNotFitTheScreens_data()
+    {
+        QTest::addColumn<QList<int>>("stored"); // width, height, x, y
+        QTest::addColumn<bool>("keepsSize");
+        QTest::addColumn<bool>("keepsPosition");
+        const int big = std::numeric_limits<int>::max();
+        QTest::newRow("fits") << QList<int>{300, 200, 40, 50} << true << true;
+        QTest::newRow("partly off the left edge") << QList<int>{300, 200, -150, 50} << true << true;
+        QTest::newRow("16 million pixels") << QList<int>{16000000, 16000000, 40, 50} << false << true;
+        QTest::newRow("100,000 pixels") << QList<int>{100000, 100000, 40, 50} << false << true;
+        QTest::newRow("100,000 pixels wide only") << QList<int>{100000, 200, 40, 50} << false << true;
+        QTest::newRow("negative size") << QList<int>{-300, -200, 40, 50} << false << true;
+        QTest::newRow("far to the right") << QList<int>{300, 200, 100000, 50} << true << false;
+        QTest::newRow("far above") << QList<int>{300, 200, 40, -100000} << true << false;
+        QTest::newRow("title bar above the screen") << QList<int>{300, 200, 40, -10} << true << false;
+        QTest::newRow("largest integers") << QList<int>{big, big, big, big} << false << false;
+        QTest::newRow("smallest integers") << QList<int>{-big - 1, -big - 1, -big - 1, -big - 1} << false << false;
+    }
+    // A stored size no screen can show falls back to the design size, and a window whose top edge
+    // would lie off every screen is put where it can be seen.
+    void placementThatDoesNotFitTheScreens()
+    {
+        QFETCH(QList<int>, stored);
+        QFETCH(bool, keepsSize);
+        QFETCH(bool, keepsPosition);
+        TestSettings settings;
+        const QString key = QStringLiteral("\\Software\\Orvel\\Vitrak\\Settings\\X");
+        TDefRegistry reg;
+        reg.OpenKey(key, true);
+        reg.WriteInteger(QStringLiteral("Width"), stored[0]);
+        reg.WriteInteger(QStringLiteral("Height"), stored[1]);
+        reg.WriteInteger(QStringLiteral("XPosition"), stored[2]);
+        reg.WriteInteger(QStringLiteral("YPosition"), stored[3]);
+        QWidget form;
+        form.resize(320, 240);
+        TDefRegistry::LoadFormPlacement(key, &form);
+        QCOMPARE(form.size(), keepsSize ? QSize(stored[0], stored[1]) : QSize(320, 240));
+        if (keepsPosition) {
+            QCOMPARE(form.pos(), QPoint(stored[2], stored[3]));
+        } else {
+            const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+            QVERIFY2(screen.contains(form.geometry().topLeft()), qPrintable(QStringLiteral("%1,%2").arg(form.x()).arg(form.y())));
+            QVERIFY(screen.contains(form.geometry().topLeft() + QPoint(qMin(100, form.width() - 1), 24)));
+        }
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.grab(); // painting a window of the restored size
     }
 
     void placementAndComboStrings()

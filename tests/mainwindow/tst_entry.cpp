@@ -804,6 +804,40 @@ private Q_SLOTS:
         QCOMPARE(workout->Grid()->Cells(1, 1), QStringLiteral("3x10"));
     }
 
+    void workoutRepetitionsCellTakesSetsTimesRepetitions_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("sets x repetitions") << "3x10" << "3x10" << "3x10";
+        QTest::newRow("a third digit gets the x in front") << "310" << "31x0" << "31x0";
+        QTest::newRow("five digits") << "12345" << "12x34" << "12x34";
+        QTest::newRow("capital X") << "4X8" << "4x8" << "4x8";
+        QTest::newRow("sets alone get their x") << "3" << "3x" << "3x1";
+        QTest::newRow("x alone is nothing") << "x" << "" << "";
+        QTest::newRow("letters and a second x refused") << "3ax1x0" << "3x10" << "3x10";
+    }
+    // The repetitions column is typed into like the repetitions edit: sets, an "x" the cell puts
+    // in after two digits, and repetitions.
+    void workoutRepetitionsCellTakesSetsTimesRepetitions()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, cell);
+        QFETCH(QString, stored);
+        Fixture f;
+        f.ChooseKind(QStringLiteral("WOR"));
+        TComplexGrid* grid = f.New()->Workout()->Grid();
+        grid->setFocus();
+        grid->SetCell(1, 1);
+        for (const QChar c : typed)
+            QTest::keyClicks(QApplication::focusWidget(), QString(c));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(grid->Cells(1, 1), cell);
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(static_cast<TWorkout&>(*f.Stored(f.NewestNr())).GetRows()[0].Reps, stored);
+    }
+
     void keyboardAloneSavesAndEnterKeepsTheValue()
     {
         Fixture f;

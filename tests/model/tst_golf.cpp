@@ -4,6 +4,7 @@
 #include "TestQueries.h"
 
 #include <QTest>
+#include <limits>
 
 using Holes18 = std::array<int, 18>;
 Q_DECLARE_METATYPE(Holes18)
@@ -192,6 +193,56 @@ private Q_SLOTS:
             QCOMPARE(p[0], points);
             QCOMPARE(total, QString::number(points + 2));
         }
+    }
+
+    // Values no card holds, as a damaged diary or a slip of the keyboard can hand the arithmetic;
+    // they give a refusal or no result, never a wrapped-around number.
+    void handicapsFarOutsideTheCard_data()
+    {
+        QTest::addColumn<QString>("rating");
+        QTest::addColumn<QString>("hcp");
+        QTest::newRow("huge minus handicap") << "70.1" << "-100000000000000000000000";
+        QTest::newRow("handicap of the smallest integer") << "70.1" << "-2147483648";
+        QTest::newRow("huge course rating") << "100000000000000000000000" << "18.4";
+        QTest::newRow("huge negative course rating") << "-100000000000000000000000" << "18.4";
+    }
+    void handicapsFarOutsideTheCard()
+    {
+        QFETCH(QString, rating);
+        QFETCH(QString, hcp);
+        QCOMPARE(TGolf::PlayingHandicap(rating, "130", hcp, "72"), QString());
+    }
+
+    void playingHandicapsFarOutsideTheCardAreRefused_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("smallest integer") << std::numeric_limits<int>::min();
+        QTest::newRow("largest integer") << std::numeric_limits<int>::max();
+        QTest::newRow("one past the card's plus limit") << -100;
+        QTest::newRow("one past the card's limit") << 100;
+    }
+    void playingHandicapsFarOutsideTheCardAreRefused()
+    {
+        QFETCH(int, n);
+        Holes18 result = fill(-7);
+        QCOMPARE(ErrorOf<EGolfError>([&] { TGolf::DistributeStrokes(indices18(), fill(4), result, n); }),
+                 QStringLiteral("Erh. slag %1 är ej giltigt").arg(n));
+        QCOMPARE(result, fill(-7));
+        // The card's own limit still distributes.
+        QCOMPARE(ErrorOf<EGolfError>([&] { TGolf::DistributeStrokes(indices18(), fill(4), result, 99); }), QString());
+        QCOMPARE(result[0], 4 + 6); // index 1: 99 strokes over 18 holes give it six
+    }
+
+    void stablefordOfAllowedStrokesNoCardHolds()
+    {
+        Holes18 allowed = fill(0), strokes = fill(0), points = fill(-1);
+        allowed[0] = std::numeric_limits<int>::max();
+        strokes[0] = 1;
+        allowed[1] = std::numeric_limits<int>::max();
+        strokes[1] = 1;
+        const QString total = TGolf::StablefordPoints(allowed, strokes, points);
+        QCOMPARE(points[0], std::numeric_limits<int>::max());
+        QCOMPARE(total, QString::number(2 * qint64(std::numeric_limits<int>::max())));
     }
 
     void roundTripWithTheScoreCard()

@@ -72,6 +72,12 @@ QString TOrvelUtilString::FloatToStrDec(double value, int decimals)
     int exponent = 0;
     std::from_chars(expPos + (expPos[1] == '+' ? 2 : 1), res.ptr, exponent);
 
+    // Near the largest double, rounding to fifteen digits would write a number no double holds
+    // (1.79769313486232e308), which nothing could read back; those values are cut instead.
+    static constexpr int TopDigits[15] = {1, 7, 9, 7, 6, 9, 3, 1, 3, 4, 8, 6, 2, 3, 1};
+    if (exponent == 308 && !std::lexicographical_compare(digits, digits + 15, TopDigits, TopDigits + 15))
+        std::copy(TopDigits, TopDigits + 15, digits);
+
     int intDigits = exponent + 1; // digits before the point, may be 0 or negative
     int keep = intDigits + decimals;
     int len = 15;

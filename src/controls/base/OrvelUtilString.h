@@ -18,6 +18,8 @@ public:
 
     // Fixed notation with max(decimals, 0) decimals: the value is taken to 15 significant digits,
     // then rounded with halves away from zero. A value that is not finite gives the empty text.
+    // The text always reads back as a double: the few values whose fifteen digits would round
+    // past the largest double keep fifteen digits cut instead.
     static QString FloatToStrDec(double value, int decimals);
     // Blank gives empty; otherwise read strictly and rewritten. Unreadable raises EConvertError.
     static QString StrToStrDec(const QString& text, int decimals);
