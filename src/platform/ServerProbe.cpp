@@ -2,13 +2,24 @@
 #include "FbClient.h"
 
 #include <QDir>
+#include <QSqlDatabase>
 #include <QTemporaryDir>
 
 namespace {
+// The diaries are reached through Qt's driver for the engine; a machine without it cannot open
+// one any more than a machine without the engine.
+bool driverLoads()
+{
+    const QString connection = QStringLiteral("kvistra-driver-probe");
+    const bool valid = QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), connection).isValid();
+    QSqlDatabase::removeDatabase(connection);
+    return valid;
+}
+
 std::optional<QString> askEngine()
 {
     const FbClient* fb = FbClient::Instance();
-    if (!fb)
+    if (!fb || !driverLoads())
         return std::nullopt;
     QTemporaryDir dir;
     if (!dir.isValid())

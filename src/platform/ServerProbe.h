@@ -4,7 +4,8 @@
 #include <optional>
 
 // Tells which database engine this machine can run. The answer is the engine's version text
-// ("LI-V6.3.11.33637 Firebird 3.0"), or nothing when no client library or no engine is installed.
+// ("LI-V6.3.11.33637 Firebird 3.0"), or nothing when no client library, no engine or no database
+// driver for it is installed.
 class IServerProbe
 {
 public:
