@@ -128,8 +128,7 @@ bool TDatePicker::IsEmpty() const
 void TDatePicker::Clear()
 {
     m_typing = false;
-    setDate(EmptyDate);
-    showValue();
+    showDate(EmptyDate);
 }
 
 QString TDatePicker::Text() const
@@ -147,8 +146,7 @@ void TDatePicker::SetDateValue(const QDate& d)
 {
     if (d.isValid() && d > EmptyDate) {
         m_typing = false;
-        setDate(d);
-        showValue();
+        showDate(d);
     } else {
         Clear();
     }
@@ -162,16 +160,22 @@ void TDatePicker::FinishTyping()
     const QString digits = digitsOf(lineEdit()->text());
     const QDate typed = QDate::fromString(digits, QStringLiteral("yyyyMMdd"));
     if (digits.isEmpty())
-        setDate(EmptyDate);
+        showDate(EmptyDate);
     else if (digits.size() == DateDigits && typed.isValid() && typed > EmptyDate && typed <= maximumDate())
-        setDate(typed);
-    showValue();
+        showDate(typed);
+    else
+        showDate(date());
 }
 
-void TDatePicker::showValue()
+void TDatePicker::showDate(const QDate& d)
 {
-    // The date edit writes its own text for the value; it only does so when the text differs.
-    setDate(date());
+    // The date edit writes the text for the value even when the value stays, but keeps only a
+    // part of a whole chosen text.
+    QLineEdit* edit = lineEdit();
+    const bool whole = edit->hasSelectedText() && edit->selectedText() == edit->text();
+    setDate(d);
+    if (whole)
+        edit->selectAll();
 }
 
 void TDatePicker::showTyped(const QString& text, int caret)
@@ -181,8 +185,7 @@ void TDatePicker::showTyped(const QString& text, int caret)
     if (digits.isEmpty() ||
         (digits.size() == DateDigits && typed.isValid() && typed > EmptyDate && typed <= maximumDate())) {
         m_typing = false;
-        setDate(digits.isEmpty() ? EmptyDate : typed);
-        showValue();
+        showDate(digits.isEmpty() ? EmptyDate : typed);
         if (!digits.isEmpty())
             lineEdit()->setCursorPosition(caret);
         return;
@@ -339,7 +342,7 @@ void TDatePicker::keyPressEvent(QKeyEvent* event)
             return;
         case Qt::Key_Escape:
             m_typing = false;
-            showValue();
+            showDate(date());
             event->accept();
             return;
         default:

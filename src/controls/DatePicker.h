@@ -44,7 +44,8 @@ private:
     bool typeKey(QKeyEvent* event);
     // Shows text and caret, taking the value when the text is a whole date or empty.
     void showTyped(const QString& text, int caret);
-    void showValue();
+    // Makes the date the value and shows it, whatever was typed.
+    void showDate(const QDate& date);
 
     bool m_typing = false;
     bool m_hadFocus = false;

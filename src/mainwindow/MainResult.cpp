@@ -376,10 +376,15 @@ void TfrmMain::restoreColumnWidths()
 {
     TGridActivityColumns& grid = GetVitrakApp()->GridActivityColumns();
     TActivityColumns& columns = GetVitrakApp()->ActivityColumns();
+    const QFontMetrics heading = m_cplxgrdMain->horizontalHeader()->fontMetrics();
+    const QFontMetrics cells = m_cplxgrdMain->fontMetrics();
+    const auto headingWidth = [&heading](const QString& text) { return heading.horizontalAdvance(text); };
+    const auto cellWidth = [&cells](const QString& text) { return cells.horizontalAdvance(text); };
     TDefRegistry reg(TRegistryRoot::HKEY_CURRENT_USER);
     reg.OpenKey(RegKeys::MainColumnsKey, true);
     for (TActivityColumn c : columns.Columns()) {
-        c.Width = reg.ReadIntegerDef(grid.RegistryName(c.ColumnId), TGridActivityColumns::DefaultWidth(c));
+        c.Width = reg.ReadIntegerDef(grid.RegistryName(c.ColumnId),
+                                     TGridActivityColumns::DefaultWidth(c, headingWidth, cellWidth));
         columns.Update(c);
     }
 }

@@ -59,6 +59,7 @@ private Q_SLOTS:
     void datePickerCalendarOpensOnTodayWhenEmpty();
     void datePickerTyping_data();
     void datePickerTyping();
+    void datePickerSetWhileChosenStaysChosen();
     void renderToPng();
 };
 
@@ -210,6 +211,28 @@ void TestLumoEdit::datePickerTyping()
     // What is left in the edit is what it holds.
     QTEST(edit->text().trimmed(), "left");
     QTEST(int(changed.count()), "changes");
+}
+
+void TestLumoEdit::datePickerSetWhileChosenStaysChosen()
+{
+    // A page that puts the focus on its date and then fills it: what is typed replaces the date.
+    QWidget window;
+    auto* layout = new QHBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    auto* picker = new TDatePicker(&window);
+    layout->addWidget(before);
+    layout->addWidget(picker);
+    picker->SetText(QStringLiteral("2024-12-15"));
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    before->setFocus();
+    QTest::keyClick(before, Qt::Key_Tab);
+    picker->SetText(QStringLiteral("2026-03-16"));
+    auto* edit = picker->findChild<QLineEdit*>();
+    QCOMPARE(edit->selectedText(), QStringLiteral("2026-03-16"));
+    QTest::keyClicks(picker, QStringLiteral("20250101"));
+    QCOMPARE(picker->Text(), QStringLiteral("2025-01-01"));
 }
 
 void TestLumoEdit::numericalTyping_data()

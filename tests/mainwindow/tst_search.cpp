@@ -419,6 +419,50 @@ private Q_SLOTS:
         QCOMPARE(main->FindRowOfSession(999), -1);
     }
 
+    void defaultWidthsShowHeadingsAndValues()
+    {
+        auto main = openMain();
+        QVERIFY(main);
+        TVitrakApp* app = GetVitrakApp();
+        // A long ride with values as wide as they come.
+        const int nr = app->NewActivity(QStringLiteral("Cykling"));
+        auto* ride = static_cast<TTimeDistanceActivity*>(app->GetActivity(nr));
+        ride->SetMain(QStringLiteral("2025-03-10"), QStringLiteral("Ursvik"), QString(),
+                      QStringLiteral("102.50"));
+        ride->SetDuration(QStringLiteral("162.12"));
+        ride->SetDistance(QStringLiteral("162.10"));
+        ride->SetCourseNr(QString());
+        ride->SetTemperature(QStringLiteral("-12.5"));
+        ride->SetPulse(QStringLiteral("48"), QStringLiteral("152"), QStringLiteral("188"));
+        ride->SetCalories(QStringLiteral("4100"));
+        app->SaveActivity(nr);
+        TColumnIdSet columns;
+        columns.set();
+        const int id = app->ColumnSettings().NextId();
+        app->ColumnSettings().Add(id, QStringLiteral("Alla"), columns);
+        app->SetColumnSettingId(id);
+        main->FillColumnPresets();
+        search(*main);
+        TComplexGrid* grid = main->ResultGrid();
+        QCOMPARE(grid->ColCount(), ActivityColumnCount);
+        const QFontMetrics heading = grid->horizontalHeader()->fontMetrics();
+        const QFontMetrics cells = grid->fontMetrics();
+        // A heading is centred beside the sort arrow at the right edge; a value keeps 2 pixels
+        // to either edge.
+        for (int col = 0; col < grid->ColCount() - 1; ++col) {
+            const int width = grid->ColWidths(col);
+            for (const QString& line : grid->Cells(col, 0).split(QLatin1Char('\r'))) {
+                const QString shown = line.trimmed();
+                QVERIFY2(heading.horizontalAdvance(shown) + 12 <= width, qPrintable(shown));
+            }
+            for (int row = 1; row < grid->RowCount(); ++row) {
+                const QString text = grid->Cells(col, row);
+                QVERIFY2(cells.horizontalAdvance(text) + 4 <= width,
+                         qPrintable(grid->Cells(col, 0) + QStringLiteral(": ") + text));
+            }
+        }
+    }
+
     void switchingThePresetKeepsTheRows()
     {
         auto main = openMain();

@@ -1,7 +1,9 @@
 #include "GridActivityColumns.h"
+#include "ActivityName.h"
 #include "ColumnGrid.h"
 #include "ExerciseColumnSettings.h"
 #include "Exercises.h"
+#include "LumoTexts.h"
 #include "VitrakExceptions.h"
 
 namespace
@@ -112,22 +114,73 @@ void TGridActivityColumns::BuildColumns()
         m_registryNames << c.Name;
 }
 
-int TGridActivityColumns::DefaultWidth(const TActivityColumn& column)
+QStringList TGridActivityColumns::TypicalTexts(const TActivityColumn& column)
 {
+    switch (column.ColumnId) {
+    case ciDate:
+        return {QStringLiteral("0000-00-00")};
+    case ciActivity: {
+        QStringList names;
+        for (const TActivityCode& code : TActivityNames::KnownCodes())
+            names << code.DefaultName;
+        return names;
+    }
+    case ciPerformance:
+        return FeelingTexts;
+    // Free texts have no widest value; these are as long as such texts usually are.
+    case ciGame:
+        return {QStringLiteral("Hammarby - AIK")};
+    case ciExerciseProgram:
+        return {QStringLiteral("Överkropp och ben")};
+    case ciOther:
+        return {QStringLiteral("Orientering")};
+    case ciComment:
+        return {QStringLiteral("Lätt distanspass i skogen")};
+    case ciId:
+        return {};
+    default:
+        break;
+    }
+    // Digits are equally wide in the fonts a grid uses, so zeros stand for any value.
+    switch (column.ColType) {
+    case ctDuration:
+    case ctDistance:
+    case ctWeight:
+        return {QStringLiteral("000.00")};
+    case ctKmTime:
+    case ctSpeed:
+        return {QStringLiteral("00.00")};
+    case ctTemperature:
+    case ctHandicap:
+        return {QStringLiteral("-00.0")};
+    case ctCount:
+        return {QStringLiteral("0000")};
+    default:
+        return {};
+    }
+}
+
+int TGridActivityColumns::DefaultWidth(const TActivityColumn& column, const TTextWidth& headingWidth,
+                                       const TTextWidth& cellWidth)
+{
+    // A heading is centred beside the sort arrow, which takes the last 10 pixels of the cell; a
+    // value keeps 2 pixels to either edge.
+    constexpr int HeadingRoom = 14;
+    constexpr int CellRoom = 6;
+    int width = 0;
+    for (const QString& line : column.Title.split(CR))
+        width = std::max(width, headingWidth(line.trimmed()) + HeadingRoom);
+    for (const QString& text : TypicalTexts(column))
+        width = std::max(width, cellWidth(text) + CellRoom);
     switch (column.Index) {
     case 0:
-        return 75;
+        return std::max(width, 75);
     case 1:
-        return 100;
+        return std::max(width, 100);
     case 2:
-        return 120;
-    default: {
-        const QStringList lines = column.Title.split(CR);
-        qsizetype longest = 0;
-        for (const QString& line : lines)
-            longest = std::max(longest, line.size());
-        return int(7 * longest);
-    }
+        return std::max(width, 120);
+    default:
+        return width;
     }
 }
 

@@ -3,6 +3,7 @@
 #include "ActivityColumns.h"
 
 #include <QList>
+#include <functional>
 
 class TColumnGrid;
 class TExercises;
@@ -29,9 +30,14 @@ public:
     void ApplyPreset(const TColumnIdSet& columns);
     // The column id shown in each grid column since the last ApplyToGrid.
     const QList<int>& GridColumnIds() const { return m_gridIds; }
-    // The default width of a column: 75, 100 and 120 for the first three, otherwise 7 pixels per
-    // character of the longer heading line.
-    static int DefaultWidth(const TActivityColumn& column);
+    // Measures a text in the font the grid draws it with.
+    using TTextWidth = std::function<int(const QString&)>;
+    // The default width of a column: room for its longer heading line beside the sort arrow and
+    // for the widest value it typically shows, and never below 75, 100 and 120 for the first three.
+    static int DefaultWidth(const TActivityColumn& column, const TTextWidth& headingWidth,
+                            const TTextWidth& cellWidth);
+    // The widest values a column typically shows; for a free text one of a usual length.
+    static QStringList TypicalTexts(const TActivityColumn& column);
     // The name a column's width is stored under; it stays when an exercise title changes.
     QString RegistryName(int columnId) const { return m_registryNames.value(columnId); }
 
