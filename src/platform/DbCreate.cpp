@@ -71,7 +71,7 @@ QStringList SplitSqlScript(const QString& script)
     return statements;
 }
 
-void CreateDatabaseFile(const QString& path, const QString& script, bool forcedWrites)
+void CreateDatabaseFile(const QString& path, const QString& script, bool forcedWrites, int pageSize)
 {
     const QFileInfo info(path);
     if (info.exists())
@@ -86,7 +86,7 @@ void CreateDatabaseFile(const QString& path, const QString& script, bool forcedW
     dpb.append(char(isc_dpb_version1));
     addString(dpb, isc_dpb_user_name, "SYSDBA");
     addInt(dpb, isc_dpb_sql_dialect, 3);
-    addInt(dpb, isc_dpb_page_size, 8192);
+    addInt(dpb, isc_dpb_page_size, quint32(pageSize));
     addString(dpb, isc_dpb_set_db_charset, "UTF8");
     addInt(dpb, isc_dpb_force_write, forcedWrites ? 1 : 0);
     dpb.append(char(isc_dpb_utf8_filename));
