@@ -6,9 +6,12 @@
 //   kvistra-killdriver prepare DIARY JOURNAL CAMPAIGN SEED [BASE HEAVY [PAGESIZE]]
 //   kvistra-killdriver run DIARY JOURNAL CAMPAIGN SEED
 //   kvistra-killdriver check DIARY JOURNAL
+//   kvistra-killdriver reopen DIARY JOURNAL
 //
 // CAMPAIGN is "mixed" (every kind of change, courses now and then) or "course" (mostly course
-// changes, each reaching hundreds of sessions). The settings folders come from the environment.
+// changes, each reaching hundreds of sessions). "reopen" opens the diary as the program does after
+// a kill (which tidies what the kill left) and closes it again before checking; it ends with 4
+// when the program would not open the diary. The settings folders come from the environment.
 
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
@@ -934,10 +937,21 @@ int main(int argc, char** argv)
             return run(args.mid(1));
         if (mode == QLatin1String("check") && args.size() >= 3)
             return check(args.mid(1));
+        if (mode == QLatin1String("reopen") && args.size() >= 3) {
+            try {
+                openApp(args.value(1));
+            } catch (const Exception& e) {
+                complain(e.Message());
+                DestroyVitrakApp();
+                return 4;
+            }
+            DestroyVitrakApp();
+            return check(args.mid(1));
+        }
     } catch (const Exception& e) {
         complain(mode + QStringLiteral(": ") + e.Message());
         return 3;
     }
-    complain(QStringLiteral("usage: kvistra-killdriver prepare|run|check DIARY JOURNAL [CAMPAIGN SEED ...]"));
+    complain(QStringLiteral("usage: kvistra-killdriver prepare|run|check|reopen DIARY JOURNAL [CAMPAIGN SEED ...]"));
     return 2;
 }
