@@ -1,6 +1,7 @@
 #include "ColumnSettings.h"
 #include "Database.h"
 #include "IntegerList.h"
+#include "TextLength.h"
 #include "VitrakExceptions.h"
 
 #include <array>
@@ -56,7 +57,7 @@ QString TColumnSettings::CleanName(const QString& name)
     clean = clean.trimmed();
     if (clean.isEmpty())
         clean = QStringLiteral("X");
-    return clean.left(MaxNameLength);
+    return TextLength::Left(clean, MaxNameLength);
 }
 
 void TColumnSettings::SetDatabase(TDatabase* database)
@@ -142,7 +143,7 @@ void TColumnSettings::Save()
             q.SQL() << QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName)")
                     << QStringLiteral("values (:id, :name)");
             q.SetParamInteger(QStringLiteral("id"), set.ColumnId);
-            q.SetParamString(QStringLiteral("name"), set.Name.left(MaxNameLength));
+            q.SetParamString(QStringLiteral("name"), TextLength::Left(set.Name, MaxNameLength));
             q.ExecSQL();
             QStringList names;
             SetToNames(set.Columns, &names);
