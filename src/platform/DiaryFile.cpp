@@ -199,6 +199,16 @@ void ConvertDiaryFile(const QString& path, int pageSize)
         const QStringList names = tables(&hold);
         if (!names.contains(QStringLiteral("ACTIVITYNAMES")) || !names.contains(QStringLiteral("TRAININGSESSION")))
             throw EDiaryConvert(QStringLiteral("Databasen %1 är ingen dagbok").arg(QDir::toNativeSeparators(target)));
+        // Another program working on the diary would write into the old file after the new one
+        // has taken its place.
+        {
+            TQuery others(&hold);
+            others.SQL() << QStringLiteral("select count(*) from MON$ATTACHMENTS")
+                         << QStringLiteral("where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0");
+            others.Open();
+            if (others.Fields(0).toInt() > 0)
+                throw EDiaryConvert(QStringLiteral("Dagboken %1 används av ett annat program").arg(QDir::toNativeSeparators(target)));
+        }
         QList<qint64> before;
         try {
             before = rowCounts(&hold, names);
@@ -208,6 +218,13 @@ void ConvertDiaryFile(const QString& path, int pageSize)
             throw;
         }
         {
+            // The backup holds the diary's data too: it is made owner-only before the engine fills it.
+            {
+                QFile made(backup);
+                if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                    throw EDiaryConvert(QStringLiteral("Filen %1 kunde inte skapas").arg(QDir::toNativeSeparators(backup)));
+                made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            }
             TService service;
             QByteArray backupRequest;
             backupRequest.append(char(isc_action_svc_backup));

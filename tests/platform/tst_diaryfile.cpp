@@ -151,6 +151,7 @@ private Q_SLOTS:
         QTest::newRow("read-only folder") << "readonly" << "skrivskyddad";
         QTest::newRow("damaged diary") << "damaged" << "consistency check";
         QTest::newRow("not a database") << "garbage" << "not a valid database";
+        QTest::newRow("diary in use") << "in use" << "används av ett annat program";
     }
     void aFailedConversionLeavesTheOldDiary()
     {
@@ -172,6 +173,12 @@ private Q_SLOTS:
         if (situation == QLatin1String("damaged"))
             TestDiaryFile::TearTablePage(path, QStringLiteral("TrainingSession"));
         const QByteArray before = TestDiaryFile::Bytes(path);
+        TDatabase user;
+        if (situation == QLatin1String("in use")) {
+            user.SetDatabaseName(path);
+            user.Params() << QStringLiteral("USER_NAME=SYSDBA");
+            user.Open();
+        }
         const QFile::Permissions folderRights = QFileInfo(dir.path()).permissions();
         if (situation == QLatin1String("readonly"))
             QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
