@@ -39,7 +39,7 @@ class TstHostileDiaries : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    // What the program meets where the diary should be. "engine" means the specified message for
+    // What the program meets where the diary should be. "engine" means the program's message for
     // a failed connection with the engine's own reason after "Info: "; "change" tells what may
     // differ in the file afterwards: nothing, or only the engine's bookkeeping (its header and
     // transaction pages), which it writes when it accepts a file as a database at all.

@@ -79,7 +79,7 @@ class TstTextRoundTrip : public QObject
     Q_OBJECT
 private Q_SLOTS:
     // Every text field the model stores, with every hostile text. "kept" is what a field keeps of a
-    // text: all of it, or the first n characters where the field is specified to keep that many;
+    // text: all of it, or the first n characters where the field is meant to keep that many;
     // "limit" is the most characters the field stores, beyond which the model refuses the text.
     void aTextComesBackAsItWasStored_data()
     {

@@ -255,7 +255,7 @@ private:
         return laps;
     }
 
-    void fill(TActivity* s, const QString& code, int courseNr, const QString& tok)
+    void fill(TActivity* s, int courseNr, const QString& tok)
     {
         s->SetMain(randomDate(), QStringLiteral("Plats %1").arg(pick(40)), tok,
                    chance(50) ? QStringLiteral("%1.%2").arg(60 + pick(40)).arg(pick(10)) : QString());
@@ -333,7 +333,6 @@ private:
         } else if (auto* distance = dynamic_cast<TDistanceActivity*>(s)) {
             distance->SetDistance(QStringLiteral("%1.%2").arg(3 + pick(30)).arg(pick(10)));
         }
-        Q_UNUSED(code)
     }
 
     void failed(int op, const Exception& e)
@@ -349,7 +348,7 @@ private:
         const int nr = m_app->NewActivity(m_app->NameOfCode(code));
         try {
             TActivity* s = m_app->GetActivity(nr);
-            fill(s, code, courseNr, tok);
+            fill(s, courseNr, tok);
             if (journaled)
                 m_journal.Write({QStringLiteral("B"), QString::number(op), QStringLiteral("new"), QString::number(nr),
                                  code, TKillJournal::Encode(tok)});
@@ -643,7 +642,6 @@ private:
                  c.Place = q.FieldAsString(QStringLiteral("CoursePlace")).trimmed();
                  c.Distance = q.FieldAsFloat(QStringLiteral("CourseDistance"));
                  m_courses.insert(nr, c);
-                 m_courseCode.insert(nr, q.FieldAsString(QStringLiteral("CourseActivity")).trimmed());
              });
         rows(QStringLiteral("select CourseNr, CourseLapNr, CourseDistance from CourseDescriptionLaps "
                             "order by CourseNr, CourseLapNr"),
@@ -871,7 +869,6 @@ private:
     TKillExpectation m_expected;
     QHash<int, QString> m_code, m_place, m_comment;
     QHash<int, TCourseState> m_courses;
-    QHash<int, QString> m_courseCode;
     QHash<int, QStringList> m_laps;
     QStringList m_problems;
     QStringList m_resolved;
