@@ -17,6 +17,7 @@
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
 #include "DbCreate.h"
+#include "DiaryFile.h"
 #include "DefReg.h"
 #include "DiaryGenerator.h"
 #include "FirstTimeSetup.h"
@@ -531,10 +532,7 @@ int prepare(const QStringList& a)
     const int base = a.size() > 4 ? a.value(4).toInt() : (heavy ? 500 : 1500);
     const int perCourse = a.size() > 5 ? a.value(5).toInt() : 300;
     const int pageSize = a.size() > 6 ? a.value(6).toInt() : 0;
-    if (pageSize > 0)
-        CreateDatabaseFile(diary, DiarySchema(), false, pageSize);
-    else
-        CreateDatabaseFile(diary, DiarySchema(), false);
+    CreateDatabaseFile(diary, DiarySchema(), false);
     {
         TDatabase db;
         db.SetDatabaseName(diary);
@@ -569,6 +567,9 @@ int prepare(const QStringList& a)
         journal.WriteAll(present);
     }
     DestroyVitrakApp();
+    // A diary as an older version made it: the program's first opening will have to convert it.
+    if (pageSize > 0 && pageSize != DiaryPageSize)
+        ConvertDiaryFile(diary, pageSize);
     say(QStringLiteral("prepared"));
     return 0;
 }
@@ -947,6 +948,7 @@ int main(int argc, char** argv)
         }
     } catch (const Exception& e) {
         complain(mode + QStringLiteral(": ") + e.Message());
+        DestroyVitrakApp();
         return 3;
     }
     complain(QStringLiteral("usage: kvistra-killdriver prepare|run|check|reopen DIARY JOURNAL [CAMPAIGN SEED ...]"));
