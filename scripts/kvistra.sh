@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Kvistra, builds it, and then either starts the program
-# ("run", after the first-time per-user setup) or runs every test ("test").
+# ("run", after the first-time per-user setup), runs every test ("test") or runs a long kill test
+# ("killtest", options as tests/killtest/killtest.sh takes them).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -59,8 +60,13 @@ case "$action" in
     cd "$build"
     QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
     ;;
+  killtest)
+    install_packages
+    build_all
+    exec bash "$here/tests/killtest/killtest.sh" --driver "$build/tests/killtest/kvistra-killdriver" "$@"
+    ;;
   *)
-    echo "Användning: $0 run|test" >&2
+    echo "Användning: $0 run|test|killtest" >&2
     exit 2
     ;;
 esac

@@ -62,6 +62,11 @@ inline const QString CourseFindKey = Sub(QStringLiteral("CourseFind"));
 inline const QString RecordsTDTFindKey = Sub(QStringLiteral("RecordsTDTFind"));
 inline const QString RecordsWFindKey = Sub(QStringLiteral("RecordsWFind"));
 
+// The diary the program has open (user hive, SettingsKey): written once it is open and removed
+// when it is closed, so a value left standing tells the next opening that the program was ended
+// in the middle of its work.
+inline const QString OpenDiary = QStringLiteral("OpenDiary");
+
 // The default diary folder of this platform, ending in a separator.
 QString DefaultDatabaseFolder();
 // The user's data folder, below which a relative diary folder is taken.

@@ -4,6 +4,7 @@
 #include "DbMisc.h"
 #include "LumoUtils.h"
 #include "SearchParams.h"
+#include "TextLength.h"
 
 #include <cmath>
 
@@ -44,6 +45,8 @@ TActivity::TActivity(const QString& code, const QString& tableName) : m_tableNam
 void TActivity::SetMain(const QString& date, const QString& place, const QString& comment, const QString& weight)
 {
     TD::StrToDate(date);
+    if (TextLength::Characters(place) > MaxPlaceLength)
+        throw EActivityError(TextLength::TooLong(QStringLiteral("Platsen"), MaxPlaceLength));
     const QString w = NormalizeDecimal(weight);
     m_date = date;
     m_place = place;
@@ -94,7 +97,7 @@ void TActivity::SetRest(int quality, const QString& hours)
 
 void TActivity::SetKindComment(const QString& text)
 {
-    m_kindComment = TOrvelUtilString::LeftChars(text, 250);
+    m_kindComment = TextLength::Left(text, 250);
 }
 
 void TActivity::SetZoneValues(const QList<int>* ids, const QList<int>* values)

@@ -90,6 +90,8 @@ public:
     virtual TActivityFamily Family() const = 0;
 
     // Setters validate first and change nothing when they fail.
+    // The place column's length; a longer place is refused.
+    static constexpr int MaxPlaceLength = 100;
     void SetMain(const QString& date, const QString& place, const QString& comment, const QString& weight);
     void SetPulse(const QString& rest, const QString& average, const QString& maximum);
     void SetCalories(const QString& text);

@@ -4,6 +4,7 @@
 #include "DbMisc.h"
 #include "LumoUtils.h"
 #include "SearchParams.h"
+#include "TextLength.h"
 
 #include <cmath>
 
@@ -176,6 +177,8 @@ void TGame::SetGame(int performance, const QString& gameName)
 {
     if (performance < -1 || performance > 4)
         throw EActivityError(QStringLiteral("Classhie 08"));
+    if (TextLength::Characters(gameName) > 100)
+        throw EActivityError(TextLength::TooLong(QStringLiteral("Matchen"), 100));
     m_performance = QString::number(performance);
     m_gameName = gameName;
 }

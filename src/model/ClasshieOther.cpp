@@ -3,6 +3,7 @@
 #include "Exercises.h"
 #include "LumoUtils.h"
 #include "SearchParams.h"
+#include "TextLength.h"
 
 namespace {
 using Num = TOrvelUtilNumeric;
@@ -43,6 +44,10 @@ QString TWorkout::NormalizeReps(const QString& text)
 
 void TWorkout::SetRows(const TWorkoutRows& rows)
 {
+    // The extra exercises' names are stored as they are, in columns of 60 characters.
+    for (size_t i = 15; i < rows.size(); ++i)
+        if (TextLength::Characters(rows[i].Name) > 60)
+            throw EActivityError(TextLength::TooLong(QStringLiteral("Namnet på en extra övning"), 60));
     TWorkoutRows normalised = rows;
     for (TWorkoutRow& row : normalised) {
         row.Reps = NormalizeReps(row.Reps);
@@ -360,4 +365,11 @@ void TOther::Search(const TSearchParams& criteria, QList<int>& foundNrs)
             << QStringLiteral("where SessionNr = OtherNr");
     AddCommonConditions(q, criteria);
     RunSearch(q, foundNrs);
+}
+
+void TOther::SetOtherActivity(const QString& text)
+{
+    if (TextLength::Characters(text) > 100)
+        throw EActivityError(TextLength::TooLong(QStringLiteral("Den detaljerade aktiviteten"), 100));
+    m_otherActivity = text;
 }

@@ -108,7 +108,8 @@ public:
     TOther() : TActivityKind(QStringLiteral("OTH"), QStringLiteral("Other")) {}
     TActivityFamily Family() const override { return TActivityFamily::Other; }
 
-    void SetOtherActivity(const QString& text) { m_otherActivity = text; }
+    // At most 100 characters, the column's length.
+    void SetOtherActivity(const QString& text);
     QString GetOtherActivity() const { return m_otherActivity; }
 
     void Search(const TSearchParams& criteria, QList<int>& foundNrs) override;

@@ -2,6 +2,7 @@
 #include "ClasshieTimeDist.h"
 #include "DbMisc.h"
 #include "LumoUtils.h"
+#include "TextLength.h"
 
 #include <limits>
 
@@ -54,6 +55,9 @@ void TCourse::SetDescription(const QStringList* lines)
 {
     if (!lines)
         throw ECourse(msg(17));
+    for (const QString& line : *lines)
+        if (TextLength::Characters(line) > 1000)
+            throw ECourse(TextLength::TooLong(QStringLiteral("En rad i beskrivningen"), 1000));
     if (lines->size() == 1 && lines->first().isEmpty())
         m_description.clear();
     else
@@ -121,6 +125,8 @@ void TTimeDistTempCourse::SetData(const QString& kindCode, const QString& place,
         throw ECourse(msg(4));
     if (distance < 0.01)
         throw ECourse(msg(12));
+    if (TextLength::Characters(place) > 100)
+        throw ECoursePlace(TextLength::TooLong(QStringLiteral("Platsen"), 100));
     if (m_stored && kindCode != m_kindCode)
         throw ECourse(msg(16));
     m_kindCode = kindCode;

@@ -1,6 +1,7 @@
 #include "Exercises.h"
 #include "DbMisc.h"
 #include "LumoUtils.h"
+#include "TextLength.h"
 
 #include <limits>
 
@@ -65,7 +66,7 @@ QString TExercises::CleanName(const QString& text)
     name.replace(QLatin1Char('\t'), QLatin1Char(' '));
     if (isBlank(name))
         name = QStringLiteral("X");
-    return TOrvelUtilString::LeftChars(name, 60);
+    return TextLength::Left(name, 60);
 }
 
 void TExercises::CheckName(qint32 id, const QString& cleanedName) const
@@ -266,7 +267,7 @@ qint32 TExercisePrograms::Add(const QString& name, const QString& comment)
     TExerciseProgramItem item;
     item.Id = nextId(m_items);
     item.Name = TExercises::CleanName(name);
-    item.Comment = TOrvelUtilString::LeftChars(comment, 250);
+    item.Comment = TextLength::Left(comment, 250);
     item.State = isNew;
     m_items.push_back(item);
     return item.Id;
@@ -300,7 +301,7 @@ QString TExercisePrograms::GetComment(qint32 id) const
 
 void TExercisePrograms::SetComment(qint32 id, const QString& text)
 {
-    m_items[IndexOfId(id)].Comment = TOrvelUtilString::LeftChars(text, 250);
+    m_items[IndexOfId(id)].Comment = TextLength::Left(text, 250);
 }
 
 void TExercisePrograms::GetActive(TIntegerList& ids, QStringList& names) const

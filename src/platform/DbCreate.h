@@ -4,8 +4,11 @@
 
 KV_EXCEPTION(EDbCreate, Exception)
 
-// The page size of a new diary file, in bytes.
-inline constexpr int DiaryPageSize = 8192;
+// The page size of a diary file, in bytes: the size of the memory pages of the systems the program
+// runs on. The kernel copies a write into a file one memory page at a time, and a program killed
+// between two of them leaves a larger database page half new and half old, which the engine
+// cannot detect; a database page of one memory page is written whole or not at all.
+inline constexpr int DiaryPageSize = 4096;
 
 // Makes a new, empty diary database at path from a data-definition script (statements separated
 // by ";", "--" comments allowed). Refuses an existing file: a diary is never overwritten. A folder

@@ -41,7 +41,11 @@ FbClient* load()
                     resolve(lib, client.commit_transaction, "isc_commit_transaction") &&
                     resolve(lib, client.rollback_transaction, "isc_rollback_transaction") &&
                     resolve(lib, client.dsql_execute_immediate, "isc_dsql_execute_immediate") &&
-                    resolve(lib, client.interpret, "fb_interpret");
+                    resolve(lib, client.interpret, "fb_interpret") &&
+                    resolve(lib, client.service_attach, "isc_service_attach") &&
+                    resolve(lib, client.service_detach, "isc_service_detach") &&
+                    resolve(lib, client.service_start, "isc_service_start") &&
+                    resolve(lib, client.service_query, "isc_service_query");
     return ok ? &client : nullptr;
 }
 } // namespace

@@ -16,6 +16,10 @@ struct FbClient {
     decltype(&isc_rollback_transaction) rollback_transaction = nullptr;
     decltype(&isc_dsql_execute_immediate) dsql_execute_immediate = nullptr;
     decltype(&fb_interpret) interpret = nullptr;
+    decltype(&isc_service_attach) service_attach = nullptr;
+    decltype(&isc_service_detach) service_detach = nullptr;
+    decltype(&isc_service_start) service_start = nullptr;
+    decltype(&isc_service_query) service_query = nullptr;
 
     // The loaded library, or null when none with every function above could be loaded.
     static const FbClient* Instance();

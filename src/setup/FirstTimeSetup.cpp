@@ -4,6 +4,7 @@
 #include "RegistryKeys.h"
 #include "Users.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -36,7 +37,14 @@ TSetupReport EnsureFirstTimeSetup(const QString& folder)
     const QString schema = DiarySchema();
     for (int user = 1; user <= 4; ++user) {
         const QString path = report.Folder + TUsers::FileNameFor(user);
-        if (QFileInfo::exists(path))
+        const QFileInfo file(path);
+        // The engine makes a new database through a link, at the place the link points to; a link
+        // planted where a diary is to be made must not decide where a diary is written.
+        if (file.isSymLink() && !file.exists())
+            throw EDbCreate(QStringLiteral("Där dagboken %1 ska skapas finns en länk till en fil som inte finns. Ingen "
+                                           "dagbok skapas genom länken: ta bort den och kör installationen igen.")
+                                .arg(QDir::toNativeSeparators(path)));
+        if (file.exists())
             continue;
         CreateDatabaseFile(path, schema);
         report.CreatedDiaries << path;

@@ -6,14 +6,18 @@
 //   kvistra-killdriver prepare DIARY JOURNAL CAMPAIGN SEED [BASE HEAVY [PAGESIZE]]
 //   kvistra-killdriver run DIARY JOURNAL CAMPAIGN SEED
 //   kvistra-killdriver check DIARY JOURNAL
+//   kvistra-killdriver reopen DIARY JOURNAL
 //
 // CAMPAIGN is "mixed" (every kind of change, courses now and then) or "course" (mostly course
-// changes, each reaching hundreds of sessions). The settings folders come from the environment.
+// changes, each reaching hundreds of sessions). "reopen" opens the diary as the program does after
+// a kill (which tidies what the kill left) and closes it again before checking; it ends with 4
+// when the program would not open the diary. The settings folders come from the environment.
 
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
 #include "DbCreate.h"
+#include "DiaryFile.h"
 #include "DefReg.h"
 #include "DiaryGenerator.h"
 #include "FirstTimeSetup.h"
@@ -252,7 +256,7 @@ private:
         return laps;
     }
 
-    void fill(TActivity* s, const QString& code, int courseNr, const QString& tok)
+    void fill(TActivity* s, int courseNr, const QString& tok)
     {
         s->SetMain(randomDate(), QStringLiteral("Plats %1").arg(pick(40)), tok,
                    chance(50) ? QStringLiteral("%1.%2").arg(60 + pick(40)).arg(pick(10)) : QString());
@@ -330,7 +334,6 @@ private:
         } else if (auto* distance = dynamic_cast<TDistanceActivity*>(s)) {
             distance->SetDistance(QStringLiteral("%1.%2").arg(3 + pick(30)).arg(pick(10)));
         }
-        Q_UNUSED(code)
     }
 
     void failed(int op, const Exception& e)
@@ -346,7 +349,7 @@ private:
         const int nr = m_app->NewActivity(m_app->NameOfCode(code));
         try {
             TActivity* s = m_app->GetActivity(nr);
-            fill(s, code, courseNr, tok);
+            fill(s, courseNr, tok);
             if (journaled)
                 m_journal.Write({QStringLiteral("B"), QString::number(op), QStringLiteral("new"), QString::number(nr),
                                  code, TKillJournal::Encode(tok)});
@@ -529,10 +532,7 @@ int prepare(const QStringList& a)
     const int base = a.size() > 4 ? a.value(4).toInt() : (heavy ? 500 : 1500);
     const int perCourse = a.size() > 5 ? a.value(5).toInt() : 300;
     const int pageSize = a.size() > 6 ? a.value(6).toInt() : 0;
-    if (pageSize > 0)
-        CreateDatabaseFile(diary, DiarySchema(), false, pageSize);
-    else
-        CreateDatabaseFile(diary, DiarySchema(), false);
+    CreateDatabaseFile(diary, DiarySchema(), false);
     {
         TDatabase db;
         db.SetDatabaseName(diary);
@@ -567,6 +567,9 @@ int prepare(const QStringList& a)
         journal.WriteAll(present);
     }
     DestroyVitrakApp();
+    // A diary as an older version made it: the program's first opening will have to convert it.
+    if (pageSize > 0 && pageSize != DiaryPageSize)
+        ConvertDiaryFile(diary, pageSize);
     say(QStringLiteral("prepared"));
     return 0;
 }
@@ -640,7 +643,6 @@ private:
                  c.Place = q.FieldAsString(QStringLiteral("CoursePlace")).trimmed();
                  c.Distance = q.FieldAsFloat(QStringLiteral("CourseDistance"));
                  m_courses.insert(nr, c);
-                 m_courseCode.insert(nr, q.FieldAsString(QStringLiteral("CourseActivity")).trimmed());
              });
         rows(QStringLiteral("select CourseNr, CourseLapNr, CourseDistance from CourseDescriptionLaps "
                             "order by CourseNr, CourseLapNr"),
@@ -868,7 +870,6 @@ private:
     TKillExpectation m_expected;
     QHash<int, QString> m_code, m_place, m_comment;
     QHash<int, TCourseState> m_courses;
-    QHash<int, QString> m_courseCode;
     QHash<int, QStringList> m_laps;
     QStringList m_problems;
     QStringList m_resolved;
@@ -934,10 +935,22 @@ int main(int argc, char** argv)
             return run(args.mid(1));
         if (mode == QLatin1String("check") && args.size() >= 3)
             return check(args.mid(1));
+        if (mode == QLatin1String("reopen") && args.size() >= 3) {
+            try {
+                openApp(args.value(1));
+            } catch (const Exception& e) {
+                complain(e.Message());
+                DestroyVitrakApp();
+                return 4;
+            }
+            DestroyVitrakApp();
+            return check(args.mid(1));
+        }
     } catch (const Exception& e) {
         complain(mode + QStringLiteral(": ") + e.Message());
+        DestroyVitrakApp();
         return 3;
     }
-    complain(QStringLiteral("usage: kvistra-killdriver prepare|run|check DIARY JOURNAL [CAMPAIGN SEED ...]"));
+    complain(QStringLiteral("usage: kvistra-killdriver prepare|run|check|reopen DIARY JOURNAL [CAMPAIGN SEED ...]"));
     return 2;
 }

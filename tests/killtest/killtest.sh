@@ -1,21 +1,26 @@
 #!/usr/bin/env bash
-# Kills the kill driver with SIGKILL at random moments while it works on a diary, and after every
-# kill checks the diary: the engine's own validation (gfix -v -full) must be clean, and the driver's
-# checker must find every session the driver saw committed, no half-written session, and every
-# session on a course matching its course.
+# Kills the kill driver with SIGKILL at random moments while it works on a diary through the
+# application object. After every kill the diary is opened again the way the program opens it,
+# and then checked: the driver's checker must find every session the driver saw committed, no
+# half-written session and every session on a course matching its course, and the engine's own
+# validation (gfix -v -full) must find nothing at all, neither errors nor warnings.
 #
 #   killtest.sh [--campaign mixed|course] [--kills N] [--seed S] [--work DIR] [--small]
 #               [--page-size BYTES] [--min-ms MS] [--max-ms MS] [--on-failure stop|fresh]
-#               [--split-cache] [--driver PATH]
+#               [--raw] [--split-cache] [--driver PATH]
 #
-# --campaign course makes every course change reach hundreds of sessions; --small prepares a
-# smaller diary (the test suite's runs); --page-size makes the diary with that page size (older
-# diaries had 8192); --on-failure fresh starts a new diary after a failure instead of stopping, so
-# a long run counts how often a kill damages a diary. --split-cache rewrites the diary file in
-# 4 KB pieces before every run, so the kernel holds it in 4 KB pieces as older kernels always did
-# (newer ones keep a file written in large pieces in large pieces, and a kill then seldom cuts a
-# write in two). Everything lives in --work (settings, lock
-# files, diaries); the user's own settings and diaries are never touched.
+# --campaign course makes nearly every change a course change that reaches hundreds of sessions;
+# mixed saves, changes and removes sessions of every kind and changes a course now and then.
+# --small prepares a smaller diary (the test suite's runs). --page-size makes the first diary with
+# pages of that size (older diaries have 8192), so the first openings convert it. --on-failure fresh
+# goes on with a new diary after a failure instead of stopping, so a long run counts failures.
+# --raw also validates a copy of the file as the kill left it, before the opening tidies it: once
+# as it is and once after a sweep has removed the killed transaction's records (whose index
+# entries were never written, which validation reports too); errors left after the sweep are
+# damage. --split-cache rewrites the diary file in 4 KB pieces before every run, so the kernel holds
+# it in 4 KB pieces as older kernels always do (newer ones keep a file written in large pieces in
+# large pieces, and a kill then seldom cuts a write in two). Everything lives in --work (settings,
+# lock files, diaries); the user's own settings and diaries are never touched.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -27,8 +32,9 @@ work=""
 small=0
 page_size=""
 min_ms=0
-max_ms=2000
+max_ms=1500
 on_failure=stop
+raw=0
 split_cache=0
 
 while [ $# -gt 0 ]; do
@@ -42,12 +48,14 @@ while [ $# -gt 0 ]; do
     --min-ms) min_ms="$2"; shift 2 ;;
     --max-ms) max_ms="$2"; shift 2 ;;
     --on-failure) on_failure="$2"; shift 2 ;;
-    --driver) driver="$2"; shift 2 ;;
+    --raw) raw=1; shift ;;
     --split-cache) split_cache=1; shift ;;
+    --driver) driver="$2"; shift 2 ;;
     *) echo "okänt val: $1" >&2; exit 2 ;;
   esac
 done
 case "$campaign" in mixed|course) ;; *) echo "--campaign mixed eller course" >&2; exit 2 ;; esac
+case "$on_failure" in stop|fresh) ;; *) echo "--on-failure stop eller fresh" >&2; exit 2 ;; esac
 [ -x "$driver" ] || { echo "drivrutinen saknas: $driver (bygg först)" >&2; exit 2; }
 command -v gfix >/dev/null || { echo "gfix saknas (paketet firebird3.0-utils)" >&2; exit 2; }
 [ -n "$work" ] || work="$(mktemp -d "${TMPDIR:-/tmp}/kvistra-killtest.XXXXXX")"
@@ -65,13 +73,25 @@ diary_dir="$work/diary"
 diary="$diary_dir/Vitrak1.gdb"
 journal="$work/journal"
 
+# Sessions from the generator, and sessions bound to each of three courses (course campaign).
 if [ "$small" = 1 ]; then
-  if [ "$campaign" = course ]; then sizes=(300 150); else sizes=(600 0); fi
+  if [ "$campaign" = course ]; then sizes=(200 120); else sizes=(400 0); fi
 else
   if [ "$campaign" = course ]; then sizes=(500 300); else sizes=(1500 0); fi
 fi
 
 say() { echo "$*" | tee -a "$log"; }
+oneline() { tr '\n\t' '  ' | cut -c1-"$1"; }
+
+# The engine's validation; prints its findings, silent when the file is clean.
+validate() {
+  gfix -v -full "$@" -user SYSDBA 2>&1 | grep -v '^[[:space:]]*$'
+}
+
+# Validation errors (not warnings) in what validate printed.
+errors_in() {
+  grep -v 'Summary of validation errors' | grep -v 'Number of .* warnings'
+}
 
 # The file read whole, cut to nothing and written back 4 KB at a time: the same bytes, held by the
 # kernel in 4 KB pieces.
@@ -93,24 +113,9 @@ os.close(fd)
 PY
 }
 
-# Errors the engine's validation still finds after a sweep has removed the records of the killed
-# transaction (whose index entries were never written, which validation reports as well).
-lasting_errors() {
-  local copy="$work/sweep.gdb"
-  cp "$1" "$copy"
-  gfix -sweep -user SYSDBA "$copy" 2>&1 | grep -v '^[[:space:]]*$'
-  gfix -v -full -n -user SYSDBA "$copy" 2>&1 | grep -v '^[[:space:]]*$' | grep -v 'Summary of validation errors' |
-    grep -v 'Number of .* warnings'
-  rm -f "$copy"
-}
-
-# The engine's validation; prints its findings, silent when the file is clean.
-validate() {
-  gfix -v -full -user SYSDBA "$1" 2>&1 | grep -v '^[[:space:]]*$'
-}
-
 prepare() {
   rm -rf "$diary_dir" "$journal"
+  rm -f "$XDG_CONFIG_HOME/Orvel/Vitrak.ini"
   mkdir -p "$diary_dir"
   "$driver" prepare "$diary" "$journal" "$campaign" "$seed" "${sizes[0]}" "${sizes[1]}" $page_size \
     >>"$log" 2>&1 || { say "förberedelsen misslyckades"; exit 1; }
@@ -125,9 +130,10 @@ say "dödstest: $campaign, $kills dödningar, frö $seed, arbetsmapp $work"
 start=$(date +%s)
 prepare
 
-damaged=0 unopened=0 invalid=0 lasting_damage=0 warned=0 lost=0 failures=0 diaries=1
+raw_errors=0 raw_damage=0 refused=0 damaged=0 unclean=0 lost=0 failures=0 diaries=1 done_kills=0
 for ((i = 1; i <= kills; i++)); do
-  # Most kills come while the driver works; one in ten while it opens the diary.
+  # Most kills come while the driver works; one in ten while it opens the diary (and converts or
+  # tidies it, when it has to).
   span=$((max_ms - min_ms))
   delay_ms=$((min_ms + (RANDOM * 32768 + RANDOM) % (span > 0 ? span : 1)))
   during_open=$((RANDOM % 10 == 0))
@@ -135,10 +141,12 @@ for ((i = 1; i <= kills; i++)); do
   [ "$split_cache" = 1 ] && split_cache "$diary"
   "$driver" run "$diary" "$journal" "$campaign" "$((seed * 100000 + i))" >"$out" 2>&1 &
   pid=$!
+  after="öppning"
   if [ "$during_open" = 1 ]; then
-    delay_ms=$((RANDOM % 1500))
+    delay_ms=$((RANDOM % 3000))
+    after="start"
   else
-    for ((w = 0; w < 3000; w++)); do
+    for ((w = 0; w < 6000; w++)); do
       grep -q '^ready' "$out" && break
       kill -0 "$pid" 2>/dev/null || break
       sleep 0.01
@@ -149,57 +157,61 @@ for ((i = 1; i <= kills; i++)); do
   kill -KILL "$pid" 2>/dev/null || killed=0
   wait "$pid" 2>/dev/null
   rc=$?
-  ready=0
-  grep -q '^ready' "$out" && ready=1
+  done_kills=$i
 
   problem=""
   if [ "$killed" = 0 ] && [ "$rc" != 0 ]; then
-    unopened=$((unopened + 1))
-    problem="drivrutinen slutade själv ($rc): $(tr '\n' ' ' <"$out" | cut -c1-300)"
+    problem=" drivrutinen slutade själv ($rc): $(oneline 300 <"$out")"
   fi
-  found="$(validate "$diary")"
-  if [ -n "$found" ]; then
-    if echo "$found" | grep -v 'Summary of validation errors' | grep -qv 'Number of .* warnings'; then
-      invalid=$((invalid + 1))
-      problem="$problem validering: $(echo "$found" | tr '\n' ' ' | cut -c1-400)"
-      lasting="$(lasting_errors "$diary")"
-      if [ -n "$lasting" ]; then
-        lasting_damage=$((lasting_damage + 1))
-        problem="$problem; efter sopning: $(echo "$lasting" | tr '\n' ' ' | cut -c1-300)"
-      else
-        problem="$problem; efter sopning felfri"
-      fi
-    else
-      warned=$((warned + 1))
-      echo "kill $i: varningar: $(echo "$found" | tr '\n\t' '  ')" >>"$log"
+  if [ "$raw" = 1 ]; then
+    cp "$diary" "$work/raw.gdb"
+    found="$(validate -n "$work/raw.gdb" | errors_in)"
+    if [ -n "$found" ]; then
+      raw_errors=$((raw_errors + 1))
+      gfix -sweep -user SYSDBA "$work/raw.gdb" >/dev/null 2>&1
+      lasting="$(validate -n "$work/raw.gdb" | errors_in)"
+      echo "kill $i: som dödningen lämnade filen: $(echo "$found" | oneline 300)" \
+        "efter sopning: $(echo "$lasting" | oneline 300)" >>"$log"
+      [ -n "$lasting" ] && raw_damage=$((raw_damage + 1))
     fi
+    rm -f "$work/raw.gdb"
   fi
-  result="$("$driver" check "$diary" "$journal" 2>&1)"
+
+  result="$("$driver" reopen "$diary" "$journal" 2>&1)"
   crc=$?
   summary="$(echo "$result" | grep '^sessions' || true)"
   n_lost="$(echo "$summary" | sed -n 's/.* lost \([0-9]*\).*/\1/p')"
   lost=$((lost + ${n_lost:-0}))
-  if [ "$crc" != 0 ]; then
+  if [ "$crc" = 4 ]; then
+    refused=$((refused + 1))
+    problem="$problem öppnades inte: $(echo "$result" | oneline 600)"
+  elif [ "$crc" != 0 ]; then
     damaged=$((damaged + 1))
-    problem="$problem kontroll: $(echo "$result" | tr '\n' ' ' | cut -c1-600)"
+    problem="$problem kontroll: $(echo "$result" | oneline 600)"
   fi
-  after="öppning"
-  [ "$during_open" = 1 ] && after="start"
-  echo "kill $i: ${delay_ms} ms efter $after, öppnad $ready, $summary" >>"$log"
+  found="$(validate "$diary")"
+  if [ -n "$found" ]; then
+    unclean=$((unclean + 1))
+    problem="$problem validering: $(echo "$found" | oneline 400)"
+  fi
+  echo "kill $i: ${delay_ms} ms efter $after, $summary" >>"$log"
   if [ -n "$problem" ]; then
     failures=$((failures + 1))
-    say "dödning $i (${delay_ms} ms, öppnad $ready): FEL$problem"
-    [ "$failures" -le 5 ] && cp "$diary" "$work/failures/kill-$i.gdb" && cp "$journal" "$work/failures/kill-$i.journal"
-    if [ "$on_failure" = fresh ]; then
-      prepare
-      diaries=$((diaries + 1))
-    else
-      break
+    say "dödning $i (${delay_ms} ms efter $after): FEL$problem"
+    if [ "$failures" -le 5 ]; then
+      cp "$diary" "$work/failures/kill-$i.gdb"
+      cp "$journal" "$work/failures/kill-$i.journal"
     fi
+    [ "$on_failure" = fresh ] || break
+    prepare
+    diaries=$((diaries + 1))
   fi
 done
 
 elapsed=$(($(date +%s) - start))
-say "resultat: $campaign, $((i > kills ? kills : i)) dödningar på $diaries dagböcker, validering med fel $invalid (kvar efter sopning $lasting_damage), med varningar $warned," \
-  "kontroll ej felfri $damaged, förlorade sessioner $lost, drivrutinen slutade själv $unopened, $elapsed s"
+rawtext=""
+[ "$raw" = 1 ] && rawtext=" direkt efter dödningen: validering med fel $raw_errors, kvar efter sopning $raw_damage;"
+say "resultat: $campaign, $done_kills dödningar på $diaries dagböcker;$rawtext efter öppning:" \
+  "öppnades inte $refused, kontroll ej felfri $damaged, förlorade sessioner $lost," \
+  "validering ej felfri $unclean; $elapsed s"
 [ "$failures" = 0 ]

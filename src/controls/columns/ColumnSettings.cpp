@@ -1,7 +1,7 @@
 #include "ColumnSettings.h"
 #include "Database.h"
 #include "IntegerList.h"
-#include "OrvelUtilString.h"
+#include "TextLength.h"
 #include "VitrakExceptions.h"
 
 #include <array>
@@ -57,7 +57,7 @@ QString TColumnSettings::CleanName(const QString& name)
     clean = clean.trimmed();
     if (clean.isEmpty())
         clean = QStringLiteral("X");
-    return TOrvelUtilString::LeftChars(clean, MaxNameLength);
+    return TextLength::Left(clean, MaxNameLength);
 }
 
 void TColumnSettings::SetDatabase(TDatabase* database)
@@ -143,7 +143,7 @@ void TColumnSettings::Save()
             q.SQL() << QStringLiteral("insert into ColumnSettingNames (ColumnId, ColumnSettingName)")
                     << QStringLiteral("values (:id, :name)");
             q.SetParamInteger(QStringLiteral("id"), set.ColumnId);
-            q.SetParamString(QStringLiteral("name"), TOrvelUtilString::LeftChars(set.Name, MaxNameLength));
+            q.SetParamString(QStringLiteral("name"), TextLength::Left(set.Name, MaxNameLength));
             q.ExecSQL();
             QStringList names;
             SetToNames(set.Columns, &names);

@@ -2,6 +2,8 @@
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
 #include "Courses.h"
+#include "DbCreate.h"
+#include "DiaryFile.h"
 #include "RegistryKeys.h"
 
 #include <QDir>
@@ -9,6 +11,47 @@
 
 namespace {
 std::unique_ptr<TVitrakApp> g_app;
+
+// What the person is told when the engine finds the diary file damaged; reason is the engine's.
+QString damageMessage(const QString& path, const QString& reason)
+{
+    return QStringLiteral("Dagboken ") + QDir::toNativeSeparators(path) +
+           QStringLiteral(" är skadad: databasmotorn hittade fel i filen och kan inte läsa allt i den. Det kan hända "
+                          "om datorn stängdes av eller ett program avbröts medan något skrevs i den. Kvistra har inte "
+                          "ändrat något i dagboken. Gör en kopia av filen och återställ sedan dagboken från en "
+                          "säkerhetskopia, eller låt någon som kan Firebird reparera kopian (med gfix och gbak) "
+                          "innan du startar Kvistra igen. Applikationen kommer nu att avslutas. Info: ") +
+           reason;
+}
+
+// The diary the settings say is open; a diary left standing there was not closed.
+QString recordedOpenDiary()
+{
+    try {
+        TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+        user.OpenKey(RegKeys::SettingsKey, true);
+        return user.ReadStringDef(RegKeys::OpenDiary, QString());
+    } catch (const Exception&) {
+        return QString();
+    }
+}
+
+void recordOpenDiary(const QString& path)
+{
+    try {
+        TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
+        user.OpenKey(RegKeys::SettingsKey, true);
+        if (path.isEmpty()) {
+            if (user.ValueExists(RegKeys::OpenDiary))
+                user.DeleteValue(RegKeys::OpenDiary);
+        } else {
+            user.WriteString(RegKeys::OpenDiary, path);
+        }
+    } catch (const Exception&) {
+        // Without the mark a later opening only misses the tidying after an interruption.
+    }
+}
+
 } // namespace
 
 TVitrakApp* GetVitrakApp()
@@ -308,9 +351,33 @@ void TVitrakApp::CloseDiary()
         m_names->Disconnect();
         m_placeLists.clear();
     }
-    if (m_database)
+    if (m_database) {
+        const bool wasOpen = m_database->Connected();
         m_database->Close();
+        if (wasOpen && recordedOpenDiary() == m_database->DatabaseName())
+            recordOpenDiary(QString());
+    }
     WriteColumnSettingId();
+}
+
+bool TVitrakApp::renewDiaryFile(TUserInteraction& ui)
+{
+    const QString path = UserFullPath();
+    const bool convert = DiaryNeedsConversion(path, DiaryPageSize);
+    const bool interrupted = !convert && recordedOpenDiary() == path && DiaryFilePageSize(path) != 0;
+    if (!convert && !interrupted)
+        return true;
+    ui.ShowStatus(convert ? QStringLiteral("Dagboken skrivs om så att den tål avbrott...")
+                          : QStringLiteral("Dagboken gås igenom efter att Kvistra avbröts..."));
+    try {
+        ConvertDiaryFile(path, DiaryPageSize);
+    } catch (const EDiaryDamaged& e) {
+        ui.ShowMessage(damageMessage(path, e.Message()), MsgKind::Error, MsgButtons::Ok);
+        return false;
+    } catch (const EDiaryConvert&) {
+        // The old file is as it was and opens as before; the next opening tries again.
+    }
+    return true;
 }
 
 void TVitrakApp::RegisterActivityClasses()
@@ -556,10 +623,21 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         ui.ShowMessage(QStringLiteral("Endast version 2.3.0 kan köras.") + ends, MsgKind::Error, MsgButtons::Ok);
         return false;
     }
+    if (!renewDiaryFile(ui))
+        return false;
     try {
         ui.ShowStatus(QStringLiteral("Initierar databas..."));
         OpenDiary();
+        // Every row is read once now, so that a damaged file is named as such at the start rather
+        // than showing as an empty diary or a failed search later.
+        ReadThroughDiary(m_database.get());
     } catch (const EIBInterBaseError& e) {
+        if (DiaryOpen())
+            CloseDiary();
+        if (IsDiaryDamage(e.Message())) {
+            ui.ShowMessage(damageMessage(UserFullPath(), e.Message()), MsgKind::Error, MsgButtons::Ok);
+            return false;
+        }
         ui.ShowMessage(QStringLiteral("Interbase databas är inte startad. Starta Interbase innan du kör Kvistra. "
                                       "I Interbase Manager som finns i kontrollpanelen, kan du ställa in så att "
                                       "Interbase startas automatiskt. Applikationen kommer nu att avslutas. Info: ") +
@@ -570,5 +648,6 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         ui.ShowMessage(e.Message(), MsgKind::Error, MsgButtons::Ok);
         return false;
     }
+    recordOpenDiary(m_database->DatabaseName());
     return true;
 }

@@ -210,6 +210,10 @@ public:
     QString WaistHipRatio(const QString& waist, const QString& hip) const;
 
 private:
+    // Rewrites an older diary with pages the kernel writes whole, and a diary the program did not
+    // close with the engine's backup and restore, which leaves behind what the interruption left;
+    // false when the diary turned out damaged (the person has been told).
+    bool renewDiaryFile(TUserInteraction& ui);
     void RegisterActivityClasses();
     void UnregisterActivityClasses();
     void ReportProgress(const QString& text);
