@@ -15,6 +15,8 @@ namespace {
 const char16_t Foreign[16] = {u'\u0663', u'\uFF15', u'\u2212', u'\u00E5', u'\u00D6', u'\u00A0', u'\u2009', u'\u00BD',
                               u'\u00B2', u'\u066B', u'\u2024', u'\uFE63', u'\u00D7', u'\u0445', u'\u0401', u'\uFFFD'};
 
+constexpr int MaxSteps = 300;
+
 QString Chunk(FuzzInput& in, uint8_t end)
 {
     QByteArray bytes;
@@ -52,7 +54,9 @@ void InstallMessageRecorder()
 void RunKeyScript(TLumoCustomEdit& edit, FuzzInput& in, const std::function<void(TFuzzStep)>& check)
 {
     Focus(edit, QEvent::FocusIn);
-    while (!in.AtEnd()) {
+    // Nobody types more into one number; longer scripts only slow the search down.
+    int steps = 0;
+    while (!in.AtEnd() && ++steps <= MaxSteps) {
         const uint8_t b = in.Byte();
         TFuzzStep step = TFuzzStep::Other;
         if (b >= 0x20 && b < 0x7f) {

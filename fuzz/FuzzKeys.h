@@ -11,6 +11,7 @@
 //   0x0b paste the bytes up to the next 0x0b   0x0c undo   0x0d cut   0x0e set the value to the
 //   bytes up to the next 0x0e   0x0f read the value   0x10 Shift+Left   0x11 redo
 //   other control bytes: End
+// A script stops after 300 steps.
 
 #include "FuzzSupport.h"
 

@@ -1,19 +1,28 @@
 #!/usr/bin/env bash
 # Sets up a Debian 12 machine for Kvistra, builds it, and then either starts the program
-# ("run", after the first-time per-user setup), runs every test ("test") or runs a long kill test
-# ("killtest", options as tests/killtest/killtest.sh takes them).
+# ("run", after the first-time per-user setup), runs every check CI runs ("test": the test suite,
+# the same suite built with the address and undefined-behaviour sanitizers, and a short run of
+# every fuzz target over its corpus), fuzzes for as long as asked ("fuzz SECONDS") or runs a long
+# kill test ("killtest", options as tests/killtest/killtest.sh takes them).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${KVISTRA_BUILD_DIR:-$here/build}"
+asan_build="${build}-asan"
+fuzz_build="${build}-fuzz"
 action="${1:-run}"
 shift || true
+
+# Seconds each fuzz target runs in the test action; the corpus is replayed first in any case.
+fuzz_smoke_seconds="${KVISTRA_FUZZ_SECONDS:-45}"
+fuzz_targets=(fuzz_formats fuzz_numedit fuzz_repsedit fuzz_sessions fuzz_settings)
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libgl-dev
   libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   poppler-utils
+  clang libclang-rt-14-dev llvm
 )
 
 install_packages() {
@@ -34,11 +43,72 @@ install_packages() {
   fi
 }
 
+jobs="$(nproc 2>/dev/null || echo 2)"
+# The sanitizer builds are only run, never shipped: light optimisation and line tables keep the
+# build quick and the reports readable.
+checked_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
+
 build_all() {
-  local jobs
-  jobs="$(nproc 2>/dev/null || echo 2)"
   cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKVISTRA_BUILD_TESTS=ON >/dev/null
   cmake --build "$build" -j "$jobs"
+}
+
+# The whole suite once more with gcc's address and undefined-behaviour sanitizers; any report
+# ends the test program, so the test fails.
+build_sanitized() {
+  cmake -S "$here" -B "$asan_build" -G Ninja "${checked_flags[@]}" -DKVISTRA_BUILD_TESTS=ON \
+    -DKVISTRA_SANITIZE=address,undefined >/dev/null
+  cmake --build "$asan_build" -j "$jobs"
+}
+
+sanitizer_environment() {
+  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1"
+  export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+}
+
+build_fuzzers() {
+  CC=clang CXX=clang++ cmake -S "$here" -B "$fuzz_build" -G Ninja "${checked_flags[@]}" \
+    -DKVISTRA_BUILD_TESTS=OFF -DKVISTRA_BUILD_FUZZ=ON >/dev/null
+  cmake --build "$fuzz_build" -j "$jobs" --target fuzz_all
+}
+
+# Runs every fuzz target for the given seconds over a working copy of its corpus, so the corpus in
+# the repository only changes when someone adds to it. A finding is kept in
+# <build>-fuzz/findings/<target>/ and fails the run.
+run_fuzzers() {
+  local seconds="$1" failed=0 target work findings log executed
+  sanitizer_environment
+  # Findings are rule breaks and sanitizer reports; the targets keep their Qt objects for speed.
+  export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
+  for target in "${fuzz_targets[@]}"; do
+    work="$fuzz_build/corpus/$target"
+    findings="$fuzz_build/findings/$target"
+    log="$findings/log.txt"
+    mkdir -p "$work" "$findings" "$here/fuzz/corpus/$target"
+    rm -f "$findings"/crash-* "$findings"/timeout-* "$findings"/leak-* "$findings"/oom-* "$log"
+    (cd "$findings" && QT_QPA_PLATFORM=offscreen "$fuzz_build/fuzz/$target" "$work" "$here/fuzz/corpus/$target" \
+      -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=4096 -print_final_stats=1 \
+      -artifact_prefix="$findings/" >"$log" 2>&1) || true
+    executed="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)"
+    if ls "$findings"/crash-* "$findings"/timeout-* "$findings"/leak-* "$findings"/oom-* >/dev/null 2>&1; then
+      tail -n 60 "$log" >&2
+      echo "$target: $executed körningar, fel hittat; indata i $findings" >&2
+      failed=1
+    else
+      echo "$target: $executed körningar, inga fel"
+    fi
+  done
+  return "$failed"
+}
+
+stage_start=0
+stage() {
+  local now
+  now="$(date +%s)"
+  [ "$stage_start" -ne 0 ] && echo "-- $stage_name: $((now - stage_start)) s"
+  stage_name="$1"
+  stage_start="$now"
 }
 
 case "$action" in
@@ -55,10 +125,28 @@ case "$action" in
     exec "$build/apps/vitrak/vitrak" "$@"
     ;;
   test)
+    started="$(date +%s)"
+    stage "paket"
     install_packages
+    stage "bygge"
     build_all
-    cd "$build"
-    QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$(nproc 2>/dev/null || echo 2)" "$@"
+    stage "tester"
+    (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" "$@")
+    stage "bygge med sanerare"
+    build_sanitized
+    stage "tester med sanerare"
+    (sanitizer_environment && cd "$asan_build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" "$@")
+    stage "bygge av fuzzmål"
+    build_fuzzers
+    stage "fuzzning"
+    run_fuzzers "$fuzz_smoke_seconds"
+    stage "klart"
+    echo "-- totalt: $(($(date +%s) - started)) s"
+    ;;
+  fuzz)
+    install_packages
+    build_fuzzers
+    run_fuzzers "${1:-3600}"
     ;;
   killtest)
     install_packages
@@ -66,7 +154,7 @@ case "$action" in
     exec bash "$here/tests/killtest/killtest.sh" --driver "$build/tests/killtest/kvistra-killdriver" "$@"
     ;;
   *)
-    echo "Användning: $0 run|test|killtest" >&2
+    echo "Användning: $0 run|test|fuzz [sekunder]|killtest [flaggor]" >&2
     exit 2
     ;;
 esac

@@ -279,11 +279,9 @@ void TSimpleGame::FormatSummary(const QString& numberText, const TVitrakSettings
 
 void TDistanceActivity::SetDistance(const QString& text)
 {
-    if (!IsBlank(text) && IsZero(text)) {
-        m_distance.clear();
-        return;
-    }
-    m_distance = NormalizeDecimal(text);
+    // Zero is tested on the kept value, so "0.04" or "0 0" is no distance either, as "0" is.
+    const QString distance = NormalizeDecimal(text);
+    m_distance = IsZero(distance) ? QString() : distance;
 }
 
 void TDistanceActivity::AddDistanceSeries(const TPeriod& period, TSeries& buckets) const

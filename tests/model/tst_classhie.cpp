@@ -211,6 +211,31 @@ private Q_SLOTS:
         QCOMPARE(CountRows(diary.Db(), QStringLiteral("select count(*) as N from TrainingSession")), 1);
     }
 
+    void aDistanceOfZeroIsNotGiven_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("zero") << "0" << "";
+        QTest::newRow("zero with a decimal") << "0.0" << "";
+        QTest::newRow("rounds to zero") << "0.04" << "";
+        QTest::newRow("rounds to zero from below") << "-0.04" << "";
+        QTest::newRow("zero with blanks inside") << "0 0" << "";
+        QTest::newRow("rounds up to a tenth") << "0.05" << "0.1";
+        QTest::newRow("whole kilometres") << "12" << "12.0";
+    }
+    // The distance is kept with one decimal, and a distance that is zero with it is no distance,
+    // so what is kept is taken again unchanged.
+    void aDistanceOfZeroIsNotGiven()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, stored);
+        TTrekking t;
+        t.SetDistance(text);
+        QCOMPARE(t.GetDistance(), stored);
+        t.SetDistance(t.GetDistance());
+        QCOMPARE(t.GetDistance(), stored);
+    }
+
     void deleteRemovesKindRow()
     {
         TestDiary diary;
