@@ -57,7 +57,7 @@ build_all() {
 # ends the test program, so the test fails.
 build_sanitized() {
   cmake -S "$here" -B "$asan_build" -G Ninja "${checked_flags[@]}" -DKVISTRA_BUILD_TESTS=ON \
-    -DKVISTRA_SANITIZE=address,undefined >/dev/null
+    -DKVISTRA_SANITIZE=address,undefined -DKVISTRA_KILL_TESTS=OFF >/dev/null
   cmake --build "$asan_build" -j "$jobs"
 }
 
