@@ -256,11 +256,13 @@ private Q_SLOTS:
         QTest::newRow("line breaks") << "a\r\nb"
                                      << "a b";
         QTest::newRow("40 characters") << QString(40, QLatin1Char('k')) << QString(30, QLatin1Char('k'));
-        // A character outside the basic plane (two units) is never halved by the cut.
-        QTest::newRow("pair across the cut") << QString(29, QLatin1Char('k')) + QStringLiteral("\U0001F3C3")
-                                             << QString(29, QLatin1Char('k'));
-        QTest::newRow("pair within") << QString(28, QLatin1Char('k')) + QStringLiteral("\U0001F3C3x")
-                                     << QString(28, QLatin1Char('k')) + QStringLiteral("\U0001F3C3");
+        // A character outside the basic plane (two units) counts as one and is never halved.
+        QTest::newRow("pair as the last character") << QString(29, QLatin1Char('k')) + QStringLiteral("\U0001F3C3")
+                                                    << QString(29, QLatin1Char('k')) + QStringLiteral("\U0001F3C3");
+        QTest::newRow("pair past the cut") << QString(30, QLatin1Char('k')) + QStringLiteral("\U0001F3C3")
+                                           << QString(30, QLatin1Char('k'));
+        QTest::newRow("pair within") << QString(28, QLatin1Char('k')) + QStringLiteral("\U0001F3C3xy")
+                                     << QString(28, QLatin1Char('k')) + QStringLiteral("\U0001F3C3x");
     }
     void presetNamesAreCleaned()
     {

@@ -61,11 +61,14 @@ private Q_SLOTS:
         QTest::newRow("tab") << "a\tb" << "a b";
         QTest::newRow("outer blanks kept") << " Rodd " << " Rodd ";
         QTest::newRow("cut to 60") << QString(70, QLatin1Char('y')) << QString(60, QLatin1Char('y'));
-        // A character outside the basic plane takes two units; the cut never halves it.
+        // The diary counts characters, not UTF-16 units: a character outside the basic plane is
+        // one character, kept whole as the 60th and never halved.
         const QString clef = QStringLiteral("\U0001D11E");
-        QTest::newRow("pair across the cut") << QString(59, QLatin1Char('y')) + clef << QString(59, QLatin1Char('y'));
+        QTest::newRow("pair as the last character") << QString(59, QLatin1Char('y')) + clef
+                                                    << QString(59, QLatin1Char('y')) + clef;
+        QTest::newRow("pair past the cut") << QString(60, QLatin1Char('y')) + clef << QString(60, QLatin1Char('y'));
         QTest::newRow("pair before the cut") << QString(58, QLatin1Char('y')) + clef + QStringLiteral("zz")
-                                            << QString(58, QLatin1Char('y')) + clef;
+                                            << QString(58, QLatin1Char('y')) + clef + QStringLiteral("z");
     }
     void cleanName()
     {
@@ -191,16 +194,17 @@ private Q_SLOTS:
     {
         Lists l;
         const QString clef = QStringLiteral("\U0001D11E");
-        const QString name = QString(59, QLatin1Char('y')) + clef;
-        const QString comment = QString(249, QLatin1Char('c')) + clef;
+        const QString name = QString(59, QLatin1Char('y')) + clef + QStringLiteral("q");
+        const QString comment = QString(249, QLatin1Char('c')) + clef + QStringLiteral("q");
         const qint32 id = l.exercises.Add(name);
         const qint32 program = l.programs.Add(name, comment);
         l.exercises.Save();
         l.programs.Save();
         l.reload();
-        QCOMPARE(l.exercises.GetName(id), QString(59, QLatin1Char('y')));
-        QCOMPARE(l.programs.GetName(program), QString(59, QLatin1Char('y')));
-        QCOMPARE(l.programs.GetComment(program), QString(249, QLatin1Char('c')));
+        // The columns hold 60 and 250 characters, the last of them a pair.
+        QCOMPARE(l.exercises.GetName(id), QString(59, QLatin1Char('y')) + clef);
+        QCOMPARE(l.programs.GetName(program), QString(59, QLatin1Char('y')) + clef);
+        QCOMPARE(l.programs.GetComment(program), QString(249, QLatin1Char('c')) + clef);
     }
 
     void loadSortsByName()
