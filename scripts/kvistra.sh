@@ -44,6 +44,9 @@ install_packages() {
 }
 
 jobs="$(nproc 2>/dev/null || echo 2)"
+# Paths inside the checkout are hashed relative to it, so a fresh clone anywhere reuses what an
+# earlier build compiled; CI builds three trees and stays within its time only with the cache.
+export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=true
 # The sanitizer builds are only run, never shipped: light optimisation and line tables keep the
 # build quick and the reports readable.
 checked_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1")
