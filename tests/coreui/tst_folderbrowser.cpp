@@ -80,8 +80,12 @@ private Q_SLOTS:
             // files are listed beside the folders
             if (!QTest::qWaitFor([&] { return entry(view, QStringLiteral("anteckning.txt")).isValid(); }, 10000))
                 return int(QDialog::Rejected);
-            auto state = [&](const QString& what) {
-                QTest::qWait(20); // the dialog's own update runs first
+            // The dialog enables OK from its own updates, which a busy machine delays: a state
+            // expected to allow OK is given time to arrive, one expected to refuse a short while
+            // in which a wrong OK would show.
+            auto state = [&](const QString& what, bool expectOk = false) {
+                if (!expectOk || !QTest::qWaitFor([&] { return ok->isEnabled(); }, 5000))
+                    QTest::qWait(100);
                 seen << what + (ok->isEnabled() ? QStringLiteral(": OK") : QStringLiteral(": -"));
             };
             state(QStringLiteral("start"));
@@ -97,14 +101,14 @@ private Q_SLOTS:
             QTest::keyClick(name, Qt::Key_Return); // refused: the dialog stays
             seen << (d.isVisible() ? QStringLiteral("kvar") : QStringLiteral("stängd"));
             retype(QStringLiteral("med"));
-            state(QStringLiteral("skrivet med"));
+            state(QStringLiteral("skrivet med"), true);
             retype(QString());
             clickEntry(view, QStringLiteral("utan"));
             state(QStringLiteral("utan"));
             clickEntry(view, QStringLiteral("anteckning.txt"));
             state(QStringLiteral("fil"));
             clickEntry(view, QStringLiteral("med"));
-            state(QStringLiteral("med"));
+            state(QStringLiteral("med"), true);
             QTest::mouseClick(ok, Qt::LeftButton);
             const int result = d.isVisible() ? int(QDialog::Rejected) : d.result();
             d.hide();
