@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
+#include <QDir>
 #include <QLineEdit>
 
 TFolderBrowser::TFolderBrowser(const QString& title, const QString& requiredFile, QWidget* parent)
@@ -41,6 +42,13 @@ TFolderBrowser::TFolderBrowser(const QString& title, const QString& requiredFile
 
 QString TFolderBrowser::ChosenFolder() const
 {
+    // A typed name decides: the dialog lists it after whatever the view still has selected, and
+    // that earlier selection is not what the person chose.
+    if (const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        const QString typed = edit->text().trimmed();
+        if (!typed.isEmpty())
+            return QDir::cleanPath(directory().absoluteFilePath(typed));
+    }
     const QStringList chosen = selectedFiles();
     return chosen.isEmpty() ? QString() : chosen.first();
 }
@@ -64,10 +72,16 @@ void TFolderBrowser::updateAcceptance()
 
 bool TFolderBrowser::eventFilter(QObject* watched, QEvent* event)
 {
-    // Whenever the dialog enables OK by its own rule, ours has the last word.
-    if (watched == m_accept && event->type() == QEvent::EnabledChange && m_accept->isEnabled() &&
-        !ChosenFolderHoldsFile())
-        m_accept->setEnabled(false);
+    // Whenever the dialog sets OK by its own rule, ours has the last word: it refuses a folder
+    // without the diary, and it also disables OK for a typed folder name it has not yet found in
+    // its listing, which must not leave OK off for a folder that holds the diary.
+    if (watched == m_accept && event->type() == QEvent::EnabledChange &&
+        m_accept->isEnabled() != ChosenFolderHoldsFile()) {
+        if (m_accept->isEnabled())
+            m_accept->setEnabled(false);
+        else
+            queueUpdate();
+    }
     return QFileDialog::eventFilter(watched, event);
 }
 
@@ -86,9 +100,9 @@ quint16 TWidgetInteraction::ShowMessage(const QString& text, int kind, int butto
 QString TWidgetInteraction::BrowseForFolder(const QString& title, const QString& fileName)
 {
     TFolderBrowser browser(title, fileName, QApplication::activeWindow());
-    if (RunModal(browser) != QDialog::Accepted || browser.selectedFiles().isEmpty())
+    if (RunModal(browser) != QDialog::Accepted)
         return QString();
-    return browser.selectedFiles().first();
+    return browser.ChosenFolder();
 }
 
 void TWidgetInteraction::ShowStatus(const QString& text)
