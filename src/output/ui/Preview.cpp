@@ -204,7 +204,15 @@ int TfrmPreview::FitZoom() const
 
 void TfrmPreview::fitPage()
 {
-    qrprvPreview->setZoomFactor(std::max(1, FitZoom() - FitLess) / 100.0);
+    setZoom(std::max(1, FitZoom() - FitLess));
+}
+
+void TfrmPreview::setZoom(int percent)
+{
+    qrprvPreview->setZoomFactor(percent / 100.0);
+    // The page shown stays in view from its top.
+    if (const int page = CurrentPage(); page >= 1)
+        qrprvPreview->setCurrentPage(page);
 }
 
 void TfrmPreview::ApplyZoomText(const QString& text)
@@ -223,7 +231,7 @@ void TfrmPreview::ApplyZoomText(const QString& text)
     cmbbxZoom->setCurrentIndex(index);
     if (index < 0)
         cmbbxZoom->setEditText(QString::number(zoom));
-    qrprvPreview->setZoomFactor(zoom / 100.0);
+    setZoom(zoom);
 }
 
 void TfrmPreview::zoomEntered()

@@ -64,6 +64,7 @@ protected:
 private:
     void paint(QPrinter* printer);
     void fitPage();
+    void setZoom(int percent);
     void updateButtons();
     // A page key of the window; true when it was one.
     bool pageKey(const QKeyEvent* key);
