@@ -20,6 +20,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QSlider>
@@ -147,6 +148,7 @@ private Q_SLOTS:
     void previewZoom();
     void previewZoomFromTheList();
     void previewClosesOnEscapeAndStartsOverOnPageOne();
+    void aLongPreviewCanBeStopped();
     void previewOfAnEmptyReport();
     void titleSuggestionsAndChoice();
     void titleTypedAndKept();
@@ -293,6 +295,27 @@ void TestPrintWindows::previewClosesOnEscapeAndStartsOverOnPageOne()
     QCOMPARE(preview.StatusText(), QStringLiteral("Sida 1 av 3"));
     QTest::mouseClick(preview.btnClose, Qt::LeftButton);
     QVERIFY(preview.isHidden());
+}
+
+void TestPrintWindows::aLongPreviewCanBeStopped()
+{
+    TfrmPreview preview;
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    bool progressShown = false;
+    // Escape while the first pages are made stops the making; the window stays with what it has.
+    QTimer::singleShot(0, this, [&] {
+        auto* bar = preview.sbarPreview->findChild<QProgressBar*>(QStringLiteral("pgsbrPrint"));
+        progressShown = bar && bar->isVisible() && bar->maximum() == 100;
+        QTest::keyClick(keyTarget(preview), Qt::Key_Escape);
+    });
+    preview.SetReport(report(5000));
+    QVERIFY(progressShown);
+    QVERIFY(preview.isVisible());
+    QVERIFY(preview.PageCount() >= 1 && preview.PageCount() < 100);
+    QVERIFY(preview.btnClose->isEnabled());
+    QCOMPARE(preview.StatusText(), QStringLiteral("Sida 1 av %1").arg(preview.PageCount()));
+    QVERIFY(!preview.sbarPreview->findChild<QPushButton*>(QStringLiteral("btnCancelPrint")));
 }
 
 void TestPrintWindows::previewOfAnEmptyReport()

@@ -62,11 +62,11 @@ void TfrmPrint::Preview()
     if (!m_grid)
         throw EReportError(QStringLiteral("GenReport 03"));
     TfrmPreview* preview = PreviewWindow();
-    preview->hide();
-    preview->SetReport(MakeReport());
+    // Shown first, so a long report's pages are counted in its status bar as they are made.
     preview->show();
     preview->raise();
     preview->activateWindow();
+    preview->SetReport(MakeReport());
 }
 
 TfrmPrint* PrintReport()

@@ -156,12 +156,20 @@ void TfrmPreview::paint(QPrinter* printer)
 {
     if (!m_report)
         return;
-    TPrintProgress progress(sbarPreview);
-    try {
-        TReportRenderer::Render(*m_report, *printer, progress.Callback());
-    } catch (const Exception&) {
-        // The pages made so far are shown; the status text tells how many there are.
+    // The view's old pages go while the new ones are made: it must not paint until they are all
+    // there, though the window is kept painted for the progress and "Avbryt".
+    qrprvPreview->setUpdatesEnabled(false);
+    m_generating = true;
+    {
+        TPrintProgress progress(sbarPreview);
+        try {
+            TReportRenderer::Render(*m_report, *printer, progress.Callback());
+        } catch (const Exception&) {
+            // The pages made so far are shown; the status text tells how many there are.
+        }
     }
+    m_generating = false;
+    qrprvPreview->setUpdatesEnabled(true);
 }
 
 int TfrmPreview::CurrentPage() const
@@ -176,6 +184,8 @@ int TfrmPreview::PageCount() const
 
 void TfrmPreview::ShowPage(int page)
 {
+    if (m_generating)
+        return;
     const int count = PageCount();
     if (count <= 0)
         return;
@@ -209,6 +219,8 @@ void TfrmPreview::fitPage()
 
 void TfrmPreview::setZoom(int percent)
 {
+    if (m_generating)
+        return;
     qrprvPreview->setZoomFactor(percent / 100.0);
     // The page shown stays in view from its top.
     if (const int page = CurrentPage(); page >= 1)

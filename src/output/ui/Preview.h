@@ -75,4 +75,5 @@ private:
     QLabel* m_status = nullptr;
     bool m_complete = false;
     bool m_fit = true;
+    bool m_generating = false;
 };

@@ -263,9 +263,9 @@ TfrmPreview* TfrmRecordPrint::Preview(QWidget* parent)
     const std::shared_ptr<TRecordReport> report = MakeReport();
     auto* preview = new TfrmPreview(parent);
     preview->setAttribute(Qt::WA_DeleteOnClose);
-    preview->SetReport(report);
     preview->show();
     preview->raise();
     preview->activateWindow();
+    preview->SetReport(report);
     return preview;
 }
