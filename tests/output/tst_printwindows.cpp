@@ -6,6 +6,7 @@
 #include "PrintTtl.h"
 #include "RecPrint.h"
 #include "ReportErrors.h"
+#include "VitrakApp.h"
 #include "VitrakForms.h"
 
 #include <QCheckBox>
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void cleanupTestCase()
     {
         SetModalRunner({});
+        DestroyVitrakApp();
         DestroyVitrakForms();
     }
     void init()
@@ -149,6 +151,7 @@ private Q_SLOTS:
     void previewZoomFromTheList();
     void previewClosesOnEscapeAndStartsOverOnPageOne();
     void aLongPreviewCanBeStopped();
+    void f1OpensThePrintHelp();
     void previewOfAnEmptyReport();
     void titleSuggestionsAndChoice();
     void titleTypedAndKept();
@@ -316,6 +319,34 @@ void TestPrintWindows::aLongPreviewCanBeStopped()
     QVERIFY(preview.btnClose->isEnabled());
     QCOMPARE(preview.StatusText(), QStringLiteral("Sida 1 av %1").arg(preview.PageCount()));
     QVERIFY(!preview.sbarPreview->findChild<QPushButton*>(QStringLiteral("btnCancelPrint")));
+}
+
+void TestPrintWindows::f1OpensThePrintHelp()
+{
+    struct Display : THelpDisplay {
+        QStringList addresses;
+        void ShowHelpTopic(const QString&, const QString& address) override { addresses << address; }
+        void ShowHelpMessage(const QString& text) override { addresses << text; }
+    } display;
+    QTemporaryDir folder;
+    QFile file(folder.filePath(THelp::HelpFileName));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    THelp& help = GetVitrakApp()->Help();
+    help.SetHelpFolder(folder.path());
+    help.SetDisplay(&display);
+    TfrmPreview preview;
+    preview.SetReport(report(10));
+    preview.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&preview));
+    QTest::keyClick(keyTarget(preview), Qt::Key_F1);
+    TfrmPrintTitle title;
+    title.SuggestFromList({}, QStringLiteral("Rapport"));
+    title.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&title));
+    QTest::keyClick(title.lstbxTitle, Qt::Key_F1);
+    help.SetDisplay(nullptr);
+    QCOMPARE(display.addresses, QStringList({"print.htm#Preview", "print.htm#Title"}));
 }
 
 void TestPrintWindows::previewOfAnEmptyReport()
