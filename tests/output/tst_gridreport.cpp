@@ -59,6 +59,7 @@ private Q_SLOTS:
     void longTitleStaysOnThePage_data();
     void longTitleStaysOnThePage();
     void columnWiderThanAPage();
+    void goldenPages();
     void titleLines_data();
     void titleLines();
     void dataAlignment();
@@ -330,6 +331,73 @@ void TestGridReport::columnWiderThanAPage()
     QVERIFY(report.DataLabels().at(0).Rect.right() <= ReportGeometry::PrintableSize(report.Orientation()).width());
     QCOMPARE(report.DataLabels().at(1).Rect.topLeft(), QPointF(45, 18));
     QCOMPARE(report.ColumnHeaderHeight(), 50);
+}
+
+// The bands of a small landscape report, every text, rule and place, against the kept file. The
+// page header is left out: its widths come from the fonts of the machine.
+void TestGridReport::goldenPages()
+{
+    QList<TGridReportColumn> cols = columns({"90:Datum", "100:Aktivitet", "120:Plats", "70:Distans\\r (km)",
+                                             "70:Tid\\r (min)", "200:Kommentar", "300:Väder", "1:Id"});
+    cols[3].Alignment = 0;
+    cols[4].Alignment = 0;
+    cols[6].Alignment = 2;
+    const QStringList kinds{QStringLiteral("Löpning"), QStringLiteral("Cykling"), QStringLiteral("Пробежка")};
+    const auto cell = [&kinds](int col, int row) {
+        switch (col) {
+        case 0:
+            return QDate(2026, 1, 1).addDays(row).toString(Qt::ISODate);
+        case 1:
+            return kinds.at(row % 3);
+        case 3:
+            return QStringLiteral("%1.50").arg(row % 12);
+        case 5:
+            return row % 4 ? QStringLiteral("Lätt\rpass") : QString();
+        default:
+            return QStringLiteral("c%1r%2").arg(col).arg(row);
+        }
+    };
+    const TGridReport report(cols, 30, cell, QStringLiteral("T"), Printed, true);
+    QStringList lines;
+    lines << QStringLiteral("orientation %1 pages %2 rows/page %3 header %4 detail %5")
+                 .arg(report.Orientation() == TReportOrientation::Portrait ? "portrait" : "landscape")
+                 .arg(report.PageCount())
+                 .arg(report.RowsPerPage())
+                 .arg(report.ColumnHeaderHeight())
+                 .arg(report.DetailHeight());
+    for (int i = 0; i < report.PageCount(); ++i) {
+        const TReportPage page = report.Page(i);
+        lines << QStringLiteral("page %1").arg(i + 1);
+        for (const TReportRule& r : page.Rules)
+            lines << QStringLiteral("rule %1,%2 %3x%4").arg(r.Rect.x()).arg(r.Rect.y()).arg(r.Rect.width()).arg(r.Rect.height());
+        for (const TReportText& t : page.Texts) {
+            if (t.Rect.top() < report.PageHeaderHeight())
+                continue;
+            lines << QStringLiteral("text %1,%2 %3x%4 a%5 %6%7 %8")
+                         .arg(t.Rect.x())
+                         .arg(t.Rect.y())
+                         .arg(t.Rect.width())
+                         .arg(t.Rect.height())
+                         .arg(t.Align & Qt::AlignHorizontal_Mask)
+                         .arg(t.Font.Bold ? "b" : "")
+                         .arg(t.Font.Italic ? "i" : "")
+                         .arg(QString(t.Text).replace(QLatin1Char('\n'), QStringLiteral("|")));
+        }
+    }
+    const QString path = QStringLiteral(KVISTRA_GOLDEN_DIR "/gridreport.txt");
+    const QString got = lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+    if (qEnvironmentVariableIsSet("KVISTRA_UPDATE_GOLDEN")) {
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(got.toUtf8());
+    }
+    QFile in(path);
+    QVERIFY2(in.open(QIODevice::ReadOnly), qPrintable(path));
+    const QStringList expected = QString::fromUtf8(in.readAll()).split(QLatin1Char('\n'));
+    const QStringList actual = got.split(QLatin1Char('\n'));
+    for (int i = 0; i < std::min(expected.size(), actual.size()); ++i)
+        QCOMPARE(actual.at(i), expected.at(i));
+    QCOMPARE(actual.size(), expected.size());
 }
 
 void TestGridReport::titleLines_data()
