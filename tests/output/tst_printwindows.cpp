@@ -21,6 +21,7 @@
 #include <QPrintDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
@@ -162,6 +163,9 @@ private Q_SLOTS:
     void gridReportPreview();
     void printToReadOnlyFolder();
     void printCancelledFromTheStatusBar();
+    void defaultPdfName_data();
+    void defaultPdfName();
+    void theDialogOffersAPdfFileWithoutPrinters();
     void printDialogCancelled();
     void recordPrintCopiesTheVisibleControls();
 };
@@ -553,6 +557,51 @@ void TestPrintWindows::printCancelledFromTheStatusBar()
     m_whilePrinting = [&] { QTest::keyClick(&window, Qt::Key_Escape); };
     QCOMPARE(print.Print(&window, window.statusBar()), PrintJob::prStopped);
     QVERIFY(!QFile::exists(m_pdfFile));
+}
+
+void TestPrintWindows::defaultPdfName_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain") << "Aktiviteter - Löpning" << "Aktiviteter - Löpning.pdf";
+    QTest::newRow("folder marks") << "kg/Datum: 1\\2 *?" << "kg_Datum_ 1_2 __.pdf";
+    QTest::newRow("blank") << "   " << "Utskrift.pdf";
+    QTest::newRow("hidden file") << "..ut" << "Utskrift.pdf";
+    QTest::newRow("lines") << "Två\r\nrader" << "Två rader.pdf";
+    QTest::newRow("long") << QString(200, QLatin1Char('x')) << QString(60, QLatin1Char('x')) + ".pdf";
+}
+
+void TestPrintWindows::defaultPdfName()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, file);
+    const QString name = PrintJob::DefaultPdfName(title);
+    QCOMPARE(QFileInfo(name).fileName(), file);
+    QVERIFY(QFileInfo(QFileInfo(name).path()).isDir());
+}
+
+void TestPrintWindows::theDialogOffersAPdfFileWithoutPrinters()
+{
+    if (!QPrinterInfo::availablePrinters().isEmpty())
+        QSKIP("this machine has a printer");
+    TComplexGrid grid;
+    fillGrid(grid, 3);
+    TfrmPrint print;
+    print.Prepare(&grid, QStringLiteral("Aktiviteter - Löpning"), false);
+    QString offered;
+    bool toFile = false;
+    SetModalRunner([&](QDialog& d) {
+        if (auto* dialog = qobject_cast<QPrintDialog*>(&d)) {
+            offered = dialog->printer()->outputFileName();
+            toFile = dialog->testOption(QAbstractPrintDialog::PrintToFile);
+        }
+        return int(QDialog::Rejected);
+    });
+    const PrintJob::TResult result = print.Print(nullptr, nullptr);
+    initTestCase();
+    QCOMPARE(result, PrintJob::prDialogCancelled);
+    QVERIFY(toFile);
+    QCOMPARE(offered, PrintJob::DefaultPdfName(QStringLiteral("Aktiviteter - Löpning")));
 }
 
 void TestPrintWindows::printDialogCancelled()
