@@ -8,6 +8,8 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -222,9 +224,23 @@ void TfrmPreview::setZoom(int percent)
     if (m_generating)
         return;
     qrprvPreview->setZoomFactor(percent / 100.0);
-    // The page shown stays in view from its top.
-    if (const int page = CurrentPage(); page >= 1)
-        qrprvPreview->setCurrentPage(page);
+    // The page shown stays in view from its top; a fitted page is centred, so all of it shows.
+    const int page = CurrentPage();
+    if (page < 1)
+        return;
+    qrprvPreview->setCurrentPage(page);
+    const QList<QGraphicsView*> views = qrprvPreview->findChildren<QGraphicsView*>();
+    if (!m_fit || views.isEmpty() || !views.first()->scene())
+        return;
+    QList<QGraphicsItem*> pages;
+    for (QGraphicsItem* item : views.first()->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
+        return a->pos().y() < b->pos().y();
+    });
+    if (page <= pages.size())
+        views.first()->centerOn(pages.at(page - 1));
 }
 
 void TfrmPreview::ApplyZoomText(const QString& text)
