@@ -11,6 +11,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
 #include <QGraphicsView>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,6 +86,24 @@ QWidget* keyTarget(TfrmPreview& preview)
 {
     const QList<QGraphicsView*> views = preview.qrprvPreview->findChildren<QGraphicsView*>();
     return views.isEmpty() ? static_cast<QWidget*>(preview.qrprvPreview) : views.first();
+}
+
+// The page shown lies wholly inside the view (its item carries a shadow margin of 25 units).
+bool wholePageShown(TfrmPreview& preview)
+{
+    QGraphicsView* view = preview.qrprvPreview->findChildren<QGraphicsView*>().first();
+    QList<QGraphicsItem*> pages;
+    for (QGraphicsItem* item : view->scene()->items())
+        if (!item->parentItem())
+            pages << item;
+    std::sort(pages.begin(), pages.end(),
+              [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->pos().y() < b->pos().y(); });
+    const QGraphicsItem* page = pages.value(preview.CurrentPage() - 1);
+    if (!page)
+        return false;
+    const QRectF paper = page->boundingRect().adjusted(25, 25, -25, -25);
+    const QRect shown = view->mapFromScene(page->mapRectToScene(paper)).boundingRect();
+    return view->viewport()->rect().contains(shown);
 }
 
 // The zoom that shows a whole A4 page in the view, less 3: the page seen at 3 more percent fits
@@ -276,11 +296,13 @@ void TestPrintWindows::previewZoomFromTheList()
     QTest::keyClick(preview.cmbbxZoom, Qt::Key_Up);
     QCOMPARE(preview.cmbbxZoom->currentText(), TfrmPreview::FitText);
     QCOMPARE(preview.Zoom(), fitted);
+    QVERIFY(wholePageShown(preview));
     // A fitted page follows the window's size; a chosen zoom stays.
     preview.showNormal();
     preview.resize(500, 400);
     QTRY_COMPARE(preview.Zoom(), fittedZoom(preview));
     QVERIFY(preview.Zoom() < fitted);
+    QVERIFY(wholePageShown(preview));
     QTest::keyClick(preview.cmbbxZoom, Qt::Key_Down);
     preview.resize(700, 700);
     QTest::qWait(50);
