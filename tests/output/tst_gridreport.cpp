@@ -14,11 +14,11 @@ namespace
 const QDateTime Printed(QDate(2026, 12, 15), QTime(9, 5, 0));
 
 // Columns from a compact description: "width" or "width:title" or "width:title:empty".
-QList<TGridReportColumn> columns(const QStringList& specs)
+QList<TGridReportColumn> columns(const QStringList& descriptions)
 {
     QList<TGridReportColumn> list;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(QLatin1Char(':'));
+    for (const QString& description : descriptions) {
+        const QStringList parts = description.split(QLatin1Char(':'));
         TGridReportColumn c;
         c.Width = parts.at(0).toInt();
         c.Title = parts.size() > 1 ? parts.at(1) : QStringLiteral("K%1").arg(list.size());
