@@ -76,7 +76,8 @@ void RunSize(const QString& folder, int n)
     const QString databases = home.path() + QStringLiteral("/Databases/");
     QDir().mkpath(databases);
     QFile::copy(source, databases + QStringLiteral("Vitrak1.gdb"));
-    QFile::setPermissions(databases + QStringLiteral("Vitrak1.gdb"), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QFile::setPermissions(databases + QStringLiteral("Vitrak1.gdb"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
     EnsureFirstTimeSetup(databases);
     out.flush();
@@ -113,7 +114,9 @@ void RunSize(const QString& folder, int n)
             for (int i = 0; i < report->PageCount(); ++i)
                 texts += report->Page(i).Texts.size();
         });
-        out << QStringLiteral("every page made, not painted: %1 ms, %2 texts\n").arg(pages, 0, 'f', 1).arg(texts);
+        out << QStringLiteral("every page made, not painted: %1 ms, %2 texts\n")
+                   .arg(pages, 0, 'f', 1)
+                   .arg(texts);
 
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));

@@ -33,10 +33,10 @@ QString oneLine(QString text)
 }
 } // namespace
 
-TGridReport::TGridReport(QList<TGridReportColumn> columns, int rowCount, TCellReader cell, const QString& title,
-                         const QDateTime& printed, bool printEmpty, int fontPixelSize)
-    : m_columns(std::move(columns)), m_rowCount(std::max(rowCount, 0)), m_cell(std::move(cell)), m_title(title),
-      m_printedAt(printed), m_printEmpty(printEmpty), m_fontPixelSize(fontPixelSize)
+TGridReport::TGridReport(QList<TGridReportColumn> columns, int rowCount, TCellReader cell,
+                         const QString& title, const QDateTime& printed, bool printEmpty, int fontPixelSize)
+    : m_columns(std::move(columns)), m_rowCount(std::max(rowCount, 0)), m_cell(std::move(cell)),
+      m_title(title), m_printedAt(printed), m_printEmpty(printEmpty), m_fontPixelSize(fontPixelSize)
 {
     layOut();
 }
@@ -131,7 +131,8 @@ void TGridReport::layOut()
     }
     m_headerLine = QRectF(m_leftEdge, m_headerHeight - 8, m_rightEdge - m_leftEdge, 2);
 
-    const double room = ReportGeometry::PrintableSize(m_orientation).height() - m_pageHeaderHeight - m_headerHeight;
+    const double room =
+        ReportGeometry::PrintableSize(m_orientation).height() - m_pageHeaderHeight - m_headerHeight;
     m_rowsPerPage = std::max(1, int(std::floor(room / m_detailHeight)));
 }
 

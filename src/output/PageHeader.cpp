@@ -51,8 +51,8 @@ QString PageHeader::TimeText(const QDateTime& time)
            time.time().toString(QStringLiteral("H:mm:ss"));
 }
 
-void PageHeader::Add(TReportPage& page, const QString& title, const QDateTime& time, int pageNumber, int leftEdge,
-                     int rightEdge, int headerHeight, int fontPixelSize)
+void PageHeader::Add(TReportPage& page, const QString& title, const QDateTime& time, int pageNumber,
+                     int leftEdge, int rightEdge, int headerHeight, int fontPixelSize)
 {
     TReportFont titleFont;
     titleFont.PixelSize = TitlePixelSize;
@@ -78,7 +78,8 @@ void PageHeader::Add(TReportPage& page, const QString& title, const QDateTime& t
     t.MultiLine = lines.size() > 1;
     // Auto-sized and centred between the edges.
     const qreal w = std::min(width, std::ceil(used) + 2);
-    t.Rect = QRectF(leftEdge + (width - w) / 2, headerHeight - 75, w, std::ceil(fm.lineSpacing()) * lines.size());
+    t.Rect =
+        QRectF(leftEdge + (width - w) / 2, headerHeight - 75, w, std::ceil(fm.lineSpacing()) * lines.size());
     page.Texts << t;
 
     TReportFont small;

@@ -41,7 +41,8 @@ QStringList TPrintTitleSuggestions::FromGrid(int firstCol, int lastCol, int rowC
         int found = 0;
         for (int row = 0; row < rowCount && found <= 2; ++row) {
             const QString text = cell(col, row);
-            if (text.trimmed().isEmpty() || (found > 0 && text == values[0]) || (found > 1 && text == values[1]))
+            if (text.trimmed().isEmpty() || (found > 0 && text == values[0]) ||
+                (found > 1 && text == values[1]))
                 continue;
             if (found < 2)
                 values[found] = text;

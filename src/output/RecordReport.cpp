@@ -24,7 +24,8 @@ TPlace placeOf(const QRectF& rect, qreal room, qreal top)
     return {page, top + y};
 }
 
-template <typename T> void place(QList<TReportPage>& pages, T item, QList<T> TReportPage::*list, qreal room, qreal top)
+template <typename T>
+void place(QList<TReportPage>& pages, T item, QList<T> TReportPage::*list, qreal room, qreal top)
 {
     const TPlace p = placeOf(item.Rect, room, top);
     while (pages.size() <= p.page)
@@ -34,8 +35,8 @@ template <typename T> void place(QList<TReportPage>& pages, T item, QList<T> TRe
 }
 } // namespace
 
-TRecordReport::TRecordReport(TReportPage detail, const QSize& sheet, const QString& title, const QDateTime& printed,
-                             int fontPixelSize)
+TRecordReport::TRecordReport(TReportPage detail, const QSize& sheet, const QString& title,
+                             const QDateTime& printed, int fontPixelSize)
     : m_title(title), m_printed(printed), m_fontPixelSize(fontPixelSize)
 {
     if (sheet.width() > 650) {
@@ -45,7 +46,8 @@ TRecordReport::TRecordReport(TReportPage detail, const QSize& sheet, const QStri
         m_rightEdge = 1000;
     }
     m_detailHeight = sheet.height() + 5;
-    const qreal room = std::max<qreal>(1, ReportGeometry::PrintableSize(m_orientation).height() - m_pageHeaderHeight);
+    const qreal room =
+        std::max<qreal>(1, ReportGeometry::PrintableSize(m_orientation).height() - m_pageHeaderHeight);
     m_pages << TReportPage();
     for (const TReportText& t : std::as_const(detail.Texts))
         place(m_pages, t, &TReportPage::Texts, room, m_pageHeaderHeight);

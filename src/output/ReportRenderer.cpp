@@ -23,7 +23,8 @@ QFont qtFont(const TReportFont& f)
 QString cannotWrite(const QString& fileName)
 {
     return QStringLiteral("Det gick inte att skriva filen ") + QDir::toNativeSeparators(fileName) +
-           QStringLiteral(". Kontrollera att mappen finns, att du får skriva i den och att det finns plats på disken.");
+           QStringLiteral(
+               ". Kontrollera att mappen finns, att du får skriva i den och att det finns plats på disken.");
 }
 } // namespace
 
@@ -31,7 +32,8 @@ QPageLayout TReportRenderer::PageLayout(TReportOrientation orientation)
 {
     const double m = ReportGeometry::MarginMm;
     return QPageLayout(QPageSize(QPageSize::A4),
-                       orientation == TReportOrientation::Portrait ? QPageLayout::Portrait : QPageLayout::Landscape,
+                       orientation == TReportOrientation::Portrait ? QPageLayout::Portrait
+                                                                   : QPageLayout::Landscape,
                        QMarginsF(m, m, m, m), QPageLayout::Millimeter);
 }
 
@@ -62,7 +64,8 @@ void TReportRenderer::PaintPage(QPainter& painter, const TReportPage& page)
     painter.restore();
 }
 
-bool TReportRenderer::Render(const TReportDocument& document, QPagedPaintDevice& device, const TProgress& progress)
+bool TReportRenderer::Render(const TReportDocument& document, QPagedPaintDevice& device,
+                             const TProgress& progress)
 {
     device.setPageLayout(PageLayout(document.Orientation()));
     QPainter painter;
@@ -90,7 +93,8 @@ bool TReportRenderer::Render(const TReportDocument& document, QPagedPaintDevice&
     return true;
 }
 
-bool TReportRenderer::WritePdf(const TReportDocument& document, const QString& fileName, const TProgress& progress)
+bool TReportRenderer::WritePdf(const TReportDocument& document, const QString& fileName,
+                               const TProgress& progress)
 {
     QSaveFile file(fileName);
     if (fileName.trimmed().isEmpty() || !file.open(QIODevice::WriteOnly))

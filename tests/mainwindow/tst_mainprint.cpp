@@ -15,11 +15,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
-#include <QPushButton>
 #include <QToolButton>
 
 namespace
@@ -27,7 +27,10 @@ namespace
 class FakeProbe : public IServerProbe
 {
 public:
-    std::optional<QString> EngineVersion() override { return QStringLiteral("LI-V6.3.11.33637 Firebird 3.0"); }
+    std::optional<QString> EngineVersion() override
+    {
+        return QStringLiteral("LI-V6.3.11.33637 Firebird 3.0");
+    }
 };
 
 struct Session {
@@ -82,8 +85,8 @@ class TstMainPrint : public QObject
             for (const Session& s : Sessions) {
                 const int nr = app->NewActivity(QString::fromUtf8(s.kind));
                 auto* td = static_cast<TTimeDistanceActivity*>(app->GetActivity(nr));
-                td->SetMain(QString::fromLatin1(s.date), QString::fromUtf8(s.place), QStringLiteral("Bra pass"),
-                            QString());
+                td->SetMain(QString::fromLatin1(s.date), QString::fromUtf8(s.place),
+                            QStringLiteral("Bra pass"), QString());
                 td->SetDuration(QStringLiteral("45.30"));
                 td->SetDistance(QString::fromLatin1(s.distance));
                 td->SetCourseNr(QString());
@@ -160,7 +163,8 @@ private Q_SLOTS:
         QCOMPARE(m_shown, QStringList({"TfrmPrintTitle", "QPrintDialog"}));
         // Every session is a run with the same comment; the places are two.
         QCOMPARE(m_suggestions.mid(0, 3), QStringList({"Aktiviteter", "Löpning", "Bra pass"}));
-        for (const char* title : {"Aktiviteter - Löpning", "Aktiviteter - Löpning - Bra pass", "Ursvik - Täby"})
+        for (const char* title :
+             {"Aktiviteter - Löpning", "Aktiviteter - Löpning - Bra pass", "Ursvik - Täby"})
             QVERIFY2(m_suggestions.contains(QString::fromUtf8(title)), title);
         QCOMPARE(m_statusAtDialog, QStringLiteral("Skriver ut..."));
         QCOMPARE(main->StatusPanelText(0), QString());

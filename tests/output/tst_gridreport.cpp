@@ -139,12 +139,14 @@ void TestGridReport::headerLines_data()
         << QStringList{"150", "150", "150", "150", "150", "150:B\\r b", "150:C\\r c"} << 75 << 36
         << QStringList{"15,0,17", "180,0,17", "345,0,17", "510,0,17", "675,0,17", "45,25,34", "210,25,34"}
         << QStringList{"15,0", "180,0", "345,0", "510,0", "675,0", "45,18", "210,18"};
-    QTest::newRow("three lines")
-        << QStringList{"300", "300", "300", "300", "300", "300", "300"} << 75 << 54
-        << QStringList{"15,0,17", "330,0,17", "645,0,17", "45,25,17", "360,25,17", "675,25,17", "45,50,17"}
-        << QStringList{"15,0", "330,0", "645,0", "45,18", "360,18", "675,18", "45,36"};
+    QTest::newRow("three lines") << QStringList{"300", "300", "300", "300", "300", "300", "300"} << 75 << 54
+                                 << QStringList{"15,0,17",   "330,0,17",  "645,0,17", "45,25,17",
+                                                "360,25,17", "675,25,17", "45,50,17"}
+                                 << QStringList{"15,0",   "330,0",  "645,0", "45,18",
+                                                "360,18", "675,18", "45,36"};
     QTest::newRow("empty heading gets no label but its data does")
-        << QStringList{"100:", "80:Plats"} << 25 << 18 << QStringList{"175,0,17"} << QStringList{"60,0", "175,0"};
+        << QStringList{"100:", "80:Plats"} << 25 << 18 << QStringList{"175,0,17"}
+        << QStringList{"60,0", "175,0"};
 }
 
 void TestGridReport::headerLines()
@@ -173,8 +175,10 @@ void TestGridReport::columnsLeftOut_data()
     QTest::addColumn<QStringList>("cols");
     QTest::addColumn<bool>("printEmpty");
     QTest::addColumn<QList<int>>("printed");
-    QTest::newRow("empty columns left out") << QStringList{"50", "50:X:empty", "50"} << false << QList<int>{0, 2};
-    QTest::newRow("empty columns printed") << QStringList{"50", "50:X:empty", "50"} << true << QList<int>{0, 1, 2};
+    QTest::newRow("empty columns left out")
+        << QStringList{"50", "50:X:empty", "50"} << false << QList<int>{0, 2};
+    QTest::newRow("empty columns printed")
+        << QStringList{"50", "50:X:empty", "50"} << true << QList<int>{0, 1, 2};
     QTest::newRow("a hidden column never prints") << QStringList{"50", "1:Id"} << true << QList<int>{0};
     QStringList many;
     for (int i = 0; i < 70; ++i)
@@ -223,8 +227,7 @@ void TestGridReport::pageBreaks_data()
     // Two-line headings: 916.9 - 25 = 891.9 px, 49 rows.
     QTest::newRow("taller header band") << QStringList{"100:A\\r a", "100"} << 50 << 49 << 2 << 1;
     // Two lines per row in landscape: 543.1 - 25 = 518.1 px, rows of 36: 14.
-    QTest::newRow("wrapped rows")
-        << QStringList{"300", "300", "300", "300"} << 15 << 14 << 2 << 1;
+    QTest::newRow("wrapped rows") << QStringList{"300", "300", "300", "300"} << 15 << 14 << 2 << 1;
     QTest::newRow("100,000 rows") << portrait << 100000 << 50 << 2000 << 50;
 }
 
@@ -324,11 +327,12 @@ void TestGridReport::columnWiderThanAPage()
 {
     // A column wider than the landscape page: no empty first line, and the label is cut at the
     // page's edge.
-    const TGridReport report(columns({"2000:Kommentar", "100:Plats"}), 1, cellText, QStringLiteral("T"), Printed,
-                             true);
+    const TGridReport report(columns({"2000:Kommentar", "100:Plats"}), 1, cellText, QStringLiteral("T"),
+                             Printed, true);
     QCOMPARE(report.Orientation(), TReportOrientation::Landscape);
     QCOMPARE(report.DataLabels().at(0).Rect.topLeft(), QPointF(15, 0));
-    QVERIFY(report.DataLabels().at(0).Rect.right() <= ReportGeometry::PrintableSize(report.Orientation()).width());
+    QVERIFY(report.DataLabels().at(0).Rect.right() <=
+            ReportGeometry::PrintableSize(report.Orientation()).width());
     QCOMPARE(report.DataLabels().at(1).Rect.topLeft(), QPointF(45, 18));
     QCOMPARE(report.ColumnHeaderHeight(), 50);
 }
@@ -369,7 +373,11 @@ void TestGridReport::goldenPages()
         const TReportPage page = report.Page(i);
         lines << QStringLiteral("page %1").arg(i + 1);
         for (const TReportRule& r : page.Rules)
-            lines << QStringLiteral("rule %1,%2 %3x%4").arg(r.Rect.x()).arg(r.Rect.y()).arg(r.Rect.width()).arg(r.Rect.height());
+            lines << QStringLiteral("rule %1,%2 %3x%4")
+                         .arg(r.Rect.x())
+                         .arg(r.Rect.y())
+                         .arg(r.Rect.width())
+                         .arg(r.Rect.height());
         for (const TReportText& t : page.Texts) {
             if (t.Rect.top() < report.PageHeaderHeight())
                 continue;
@@ -444,11 +452,15 @@ void TestGridReport::suggestions_data()
         << QStringList{"Aktiviteter", "Löpning", "Aktiviteter - Löpning", "Hemma - Borta"};
     QTest::newRow("two constant columns make pairs and a triple")
         << QList<QStringList>{{"Löpning", "Hemma"}, {"Löpning", "Hemma"}} << QStringLiteral("Aktiviteter")
-        << QStringList{"Aktiviteter",        "Löpning",         "Hemma",
-                       "Aktiviteter - Löpning", "Aktiviteter - Hemma", "Löpning - Hemma",
+        << QStringList{"Aktiviteter",
+                       "Löpning",
+                       "Hemma",
+                       "Aktiviteter - Löpning",
+                       "Aktiviteter - Hemma",
+                       "Löpning - Hemma",
                        "Aktiviteter - Löpning - Hemma"};
-    QTest::newRow("blank default title") << QList<QStringList>{{"Cykel"}, {"Cykel"}} << QStringLiteral("  ")
-                                         << QStringList{"Cykel"};
+    QTest::newRow("blank default title")
+        << QList<QStringList>{{"Cykel"}, {"Cykel"}} << QStringLiteral("  ") << QStringList{"Cykel"};
     QTest::newRow("blank and long values are not offered")
         << QList<QStringList>{{" ", QString(50, QLatin1Char('x'))}, {" ", QString(50, QLatin1Char('x'))}}
         << QStringLiteral("Aktiviteter") << QStringList{"Aktiviteter"};
@@ -459,8 +471,8 @@ void TestGridReport::suggestions_data()
     QTest::newRow("two values, blanks skipped")
         << QList<QStringList>{{"Slinga"}, {" "}, {"Bana"}, {"Slinga"}} << QStringLiteral("Aktiviteter")
         << QStringList{"Aktiviteter", "Slinga - Bana"};
-    QTest::newRow("three values offer nothing") << QList<QStringList>{{"A"}, {"B"}, {"C"}} << QString()
-                                                << QStringList{};
+    QTest::newRow("three values offer nothing")
+        << QList<QStringList>{{"A"}, {"B"}, {"C"}} << QString() << QStringList{};
     QTest::newRow("no rows") << QList<QStringList>{} << QStringLiteral("Aktiviteter")
                              << QStringList{"Aktiviteter"};
 }

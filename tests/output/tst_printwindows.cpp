@@ -24,8 +24,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
-#include <QProgressBar>
 #include <QProcess>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSlider>
 #include <QStatusBar>
@@ -76,7 +76,8 @@ void fillGrid(TComplexGrid& grid, int rows)
 // The grid report of rows rows, three pages for 120.
 std::shared_ptr<TGridReport> report(int rows)
 {
-    QList<TGridReportColumn> cols{{QStringLiteral("Datum"), 80, 1, false}, {QStringLiteral("Plats"), 120, 1, false}};
+    QList<TGridReportColumn> cols{{QStringLiteral("Datum"), 80, 1, false},
+                                  {QStringLiteral("Plats"), 120, 1, false}};
     return std::make_shared<TGridReport>(
         cols, rows, [](int col, int row) { return QStringLiteral("c%1r%2").arg(col).arg(row); },
         QStringLiteral("Förhandsgranskning"), QDateTime::currentDateTime(), true);
@@ -115,7 +116,9 @@ int fittedZoom(TfrmPreview& preview)
     const bool portrait = preview.qrprvPreview->orientation() == QPageLayout::Portrait;
     const double w = (portrait ? 210 : 297) / 25.4 * preview.qrprvPreview->logicalDpiX();
     const double h = (portrait ? 297 : 210) / 25.4 * preview.qrprvPreview->logicalDpiY();
-    const auto fits = [&](int percent) { return w * percent / 100 <= room.width() && h * percent / 100 <= room.height(); };
+    const auto fits = [&](int percent) {
+        return w * percent / 100 <= room.width() && h * percent / 100 <= room.height();
+    };
     int zoom = 1;
     while (fits(zoom + 1))
         ++zoom;
@@ -224,10 +227,10 @@ void TestPrintWindows::previewPagesByButtonsAndKeys()
         Qt::Key key;
         Qt::KeyboardModifiers mods;
         int page;
-    } keys[] = {{Qt::Key_End, Qt::NoModifier, 3},       {Qt::Key_PageUp, Qt::NoModifier, 2},
-                {Qt::Key_Home, Qt::NoModifier, 1},      {Qt::Key_PageUp, Qt::NoModifier, 1},
-                {Qt::Key_PageDown, Qt::NoModifier, 2},  {Qt::Key_PageDown, Qt::NoModifier, 3},
-                {Qt::Key_PageDown, Qt::NoModifier, 3},  {Qt::Key_PageDown, Qt::ControlModifier, 1},
+    } keys[] = {{Qt::Key_End, Qt::NoModifier, 3},        {Qt::Key_PageUp, Qt::NoModifier, 2},
+                {Qt::Key_Home, Qt::NoModifier, 1},       {Qt::Key_PageUp, Qt::NoModifier, 1},
+                {Qt::Key_PageDown, Qt::NoModifier, 2},   {Qt::Key_PageDown, Qt::NoModifier, 3},
+                {Qt::Key_PageDown, Qt::NoModifier, 3},   {Qt::Key_PageDown, Qt::ControlModifier, 1},
                 {Qt::Key_PageUp, Qt::ControlModifier, 3}};
     for (const auto& k : keys) {
         QTest::keyClick(view, k.key, k.mods);
@@ -392,8 +395,8 @@ void TestPrintWindows::titleSuggestionsAndChoice()
     fillGrid(grid, 4);
     TfrmPrintTitle dialog;
     dialog.SuggestFromGrid(&grid, grid.ColCount() - 1, QStringLiteral("Aktiviteter"));
-    QCOMPARE(dialog.Suggestions(), QStringList({"Aktiviteter", "Löpning", "Aktiviteter - Löpning",
-                                                "Ålsta - Bergsjön"}));
+    QCOMPARE(dialog.Suggestions(),
+             QStringList({"Aktiviteter", "Löpning", "Aktiviteter - Löpning", "Ålsta - Bergsjön"}));
     // The weather column has no data.
     QVERIFY(dialog.chkbxPrintEmpty->isEnabled());
     dialog.show();
@@ -542,9 +545,11 @@ void TestPrintWindows::printToReadOnlyFolder()
     TfrmPrint print;
     print.Prepare(&grid, QStringLiteral("T"), false);
     // Permissions do not hold back the superuser; a folder of the kernel's does.
-    m_pdfFile = ::geteuid() == 0 ? QStringLiteral("/proc/kvistra-lista.pdf") : dir.filePath(QStringLiteral("lista.pdf"));
+    m_pdfFile = ::geteuid() == 0 ? QStringLiteral("/proc/kvistra-lista.pdf")
+                                 : dir.filePath(QStringLiteral("lista.pdf"));
     QVERIFY_THROWS_EXCEPTION(EAbort, print.Print(nullptr, nullptr));
-    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(dir.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY2(m_messages.first().startsWith(QStringLiteral("Det gick inte att skriva filen ")),
              qPrintable(m_messages.first()));
@@ -585,11 +590,16 @@ void TestPrintWindows::defaultPdfName_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("file");
-    QTest::newRow("plain") << "Aktiviteter - Löpning" << "Aktiviteter - Löpning.pdf";
-    QTest::newRow("folder marks") << "kg/Datum: 1\\2 *?" << "kg_Datum_ 1_2 __.pdf";
-    QTest::newRow("blank") << "   " << "Utskrift.pdf";
-    QTest::newRow("hidden file") << "..ut" << "Utskrift.pdf";
-    QTest::newRow("lines") << "Två\r\nrader" << "Två rader.pdf";
+    QTest::newRow("plain") << "Aktiviteter - Löpning"
+                           << "Aktiviteter - Löpning.pdf";
+    QTest::newRow("folder marks") << "kg/Datum: 1\\2 *?"
+                                  << "kg_Datum_ 1_2 __.pdf";
+    QTest::newRow("blank") << "   "
+                           << "Utskrift.pdf";
+    QTest::newRow("hidden file") << "..ut"
+                                 << "Utskrift.pdf";
+    QTest::newRow("lines") << "Två\r\nrader"
+                           << "Två rader.pdf";
     QTest::newRow("long") << QString(200, QLatin1Char('x')) << QString(60, QLatin1Char('x')) + ".pdf";
 }
 

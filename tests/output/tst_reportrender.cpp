@@ -37,7 +37,8 @@ QString pdfText(const QString& file, int page = 0)
 {
     QStringList args{QStringLiteral("-layout")};
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     return run(QStringLiteral("pdftotext"), args << file << QStringLiteral("-"));
 }
 
@@ -175,10 +176,12 @@ void TestReportRender::unwritableFile_data()
     QTest::addColumn<bool>("readOnlyFolder");
     // Permissions do not hold back the superuser; a folder of the kernel's does.
     const bool superuser = ::geteuid() == 0;
-    QTest::newRow("read-only folder") << (superuser ? QStringLiteral("/proc/kvistra-lista.pdf") : QString())
-                                      << !superuser;
-    QTest::newRow("folder that does not exist") << m_dir.filePath(QStringLiteral("saknas/lista.pdf")) << false;
-    QTest::newRow("a file where the folder should be") << m_dir.filePath(QStringLiteral("fil.txt/lista.pdf")) << false;
+    QTest::newRow("read-only folder")
+        << (superuser ? QStringLiteral("/proc/kvistra-lista.pdf") : QString()) << !superuser;
+    QTest::newRow("folder that does not exist")
+        << m_dir.filePath(QStringLiteral("saknas/lista.pdf")) << false;
+    QTest::newRow("a file where the folder should be")
+        << m_dir.filePath(QStringLiteral("fil.txt/lista.pdf")) << false;
     QTest::newRow("a folder where the file should be") << m_dir.path() << false;
     QTest::newRow("no name") << QString() << false;
 }
@@ -204,7 +207,8 @@ void TestReportRender::unwritableFile()
         message = e.Message();
     }
     if (readOnlyFolder)
-        QFile::setPermissions(locked.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(locked.path(),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY2(message.startsWith(QStringLiteral("Det gick inte att skriva filen ")), qPrintable(message));
     QVERIFY(message.contains(QDir::toNativeSeparators(file)));
     if (!file.isEmpty())
@@ -226,7 +230,8 @@ void TestReportRender::cancelKeepsEarlierFile()
     QFile f(file);
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("earlier"));
-    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("avbruten*")}, QDir::Files | QDir::Hidden).size(), 1);
+    QCOMPARE(QDir(m_dir.path()).entryList({QStringLiteral("avbruten*")}, QDir::Files | QDir::Hidden).size(),
+             1);
 }
 
 void TestReportRender::emptyResult()

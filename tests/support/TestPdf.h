@@ -22,7 +22,8 @@ inline QString Text(const QString& file, int page = 0)
 {
     QStringList args{QStringLiteral("-layout")};
     if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
+        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l")
+             << QString::number(page);
     return Run(QStringLiteral("pdftotext"), args << file << QStringLiteral("-"));
 }
 

@@ -20,8 +20,8 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 #include <algorithm>
 #include <cmath>
 
@@ -36,7 +36,8 @@ public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override
     {
-        return input.size() <= TfrmPreview::MaxZoomChars || input == TfrmPreview::FitText ? Acceptable : Invalid;
+        return input.size() <= TfrmPreview::MaxZoomChars || input == TfrmPreview::FitText ? Acceptable
+                                                                                          : Invalid;
     }
 };
 
@@ -56,8 +57,8 @@ QToolButton* speedButton(QWidget* parent, const QString& name, const QString& ca
 } // namespace
 
 TfrmPreview::TfrmPreview(QWidget* parent)
-    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                          Qt::WindowCloseButtonHint),
+    : QDialog(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint),
       m_printer(std::make_unique<QPrinter>(QPrinter::ScreenResolution))
 {
     setObjectName(QStringLiteral("frmPreview"));
@@ -72,12 +73,16 @@ TfrmPreview::TfrmPreview(QWidget* parent)
     panel->setFrameShape(QFrame::StyledPanel);
     auto* row = new QHBoxLayout(panel);
     row->setContentsMargins(6, 4, 6, 4);
-    btnFirst = speedButton(panel, QStringLiteral("btnFirst"), QStringLiteral("<<"), QStringLiteral("Första sidan (Home)"));
+    btnFirst = speedButton(panel, QStringLiteral("btnFirst"), QStringLiteral("<<"),
+                           QStringLiteral("Första sidan (Home)"));
     btnPrior = speedButton(panel, QStringLiteral("btnPrior"), QStringLiteral("<"),
                            QStringLiteral("Föregående sida (Page Up)"));
-    btnNext = speedButton(panel, QStringLiteral("btnNext"), QStringLiteral(">"), QStringLiteral("Nästa sida (Page Down)"));
-    btnLast = speedButton(panel, QStringLiteral("btnLast"), QStringLiteral(">>"), QStringLiteral("Sista sidan (End)"));
-    btnPrint = speedButton(panel, QStringLiteral("btnPrint"), QStringLiteral("Skriv ut"), QStringLiteral("Skriv ut"));
+    btnNext = speedButton(panel, QStringLiteral("btnNext"), QStringLiteral(">"),
+                          QStringLiteral("Nästa sida (Page Down)"));
+    btnLast = speedButton(panel, QStringLiteral("btnLast"), QStringLiteral(">>"),
+                          QStringLiteral("Sista sidan (End)"));
+    btnPrint = speedButton(panel, QStringLiteral("btnPrint"), QStringLiteral("Skriv ut"),
+                           QStringLiteral("Skriv ut"));
     btnPrint->hide();
     for (QToolButton* b : {btnFirst, btnPrior, btnNext, btnLast})
         row->addWidget(b);
@@ -236,9 +241,8 @@ void TfrmPreview::setZoom(int percent)
     for (QGraphicsItem* item : views.first()->scene()->items())
         if (!item->parentItem())
             pages << item;
-    std::sort(pages.begin(), pages.end(), [](const QGraphicsItem* a, const QGraphicsItem* b) {
-        return a->pos().y() < b->pos().y();
-    });
+    std::sort(pages.begin(), pages.end(),
+              [](const QGraphicsItem* a, const QGraphicsItem* b) { return a->pos().y() < b->pos().y(); });
     if (page <= pages.size())
         views.first()->centerOn(pages.at(page - 1));
 }
@@ -334,7 +338,8 @@ bool TfrmPreview::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
     if (watched == cmbbxZoom->lineEdit()) {
-        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && !cmbbxZoom->view()->isVisible()) {
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            !cmbbxZoom->view()->isVisible()) {
             RunGuarded([this] { zoomEntered(); });
             return true;
         }

@@ -19,7 +19,7 @@ class TfrmPreview : public QDialog
 {
     Q_OBJECT
 public:
-    static const QString FitText; // "Anpassa till sidan"
+    static const QString FitText;     // "Anpassa till sidan"
     static constexpr int FitLess = 3; // fitting the page, then 3 percent smaller
     static constexpr int MaxZoom = 300;
     static constexpr int MaxZoomChars = 3;

@@ -203,7 +203,8 @@ void TfrmRecordPrint::CopyControls(TReportPage& band, const QWidget* parent, int
             band.Texts << text(x, y + 5, textWidth(s, f), s, f);
         } else if (qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QTextEdit*>(w)) {
             const auto* plain = qobject_cast<const QPlainTextEdit*>(w);
-            const QString lines = plain ? plain->toPlainText() : qobject_cast<const QTextEdit*>(w)->toPlainText();
+            const QString lines =
+                plain ? plain->toPlainText() : qobject_cast<const QTextEdit*>(w)->toPlainText();
             TReportText memo;
             memo.Rect = QRectF(x, y + 5, w->width(), w->height());
             memo.Text = lines.trimmed().isEmpty() ? QStringLiteral("--") : lines;
@@ -218,7 +219,8 @@ void TfrmRecordPrint::CopyControls(TReportPage& band, const QWidget* parent, int
             QStringList items;
             const QAbstractItemModel* model = list->model();
             const QModelIndex firstShown = list->indexAt(QPoint(1, 1));
-            for (int row = firstShown.isValid() ? firstShown.row() : 0; model && row < model->rowCount(); ++row)
+            for (int row = firstShown.isValid() ? firstShown.row() : 0; model && row < model->rowCount();
+                 ++row)
                 if (!list->isRowHidden(row))
                     items << model->index(row, list->modelColumn()).data().toString();
             TReportText memo;
