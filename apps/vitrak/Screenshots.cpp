@@ -10,13 +10,18 @@
 #include "DatePicker.h"
 #include "EntryPage.h"
 #include "Find.h"
+#include "GenReport.h"
 #include "GenericName.h"
 #include "GolfCard.h"
 #include "HelpWindow.h"
 #include "LapEntry.h"
 #include "Main.h"
+#include "Preview.h"
+#include "PrintTtl.h"
 #include "Pulse.h"
 #include "PulseSelect.h"
+#include "RecPrint.h"
+#include "ReportRenderer.h"
 #include "NumericalEdit.h"
 #include "SessionEntry.h"
 #include "SearchPage.h"
@@ -35,8 +40,11 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 namespace
 {
@@ -68,11 +76,55 @@ public:
         dialog.hide();
     }
     QStringList Files() const { return m_files; }
+    QString Folder() const { return m_folder; }
+    void Add(const QString& file) { m_files << file; }
 
 private:
     QString m_folder;
     QStringList m_files;
 };
+
+// A printed report as the person would look at it: written to PDF and its first page turned into
+// a picture with poppler's pdftoppm, when that is installed.
+void ShootReport(TShooter& shooter, const TReportDocument& report, const QString& name)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+    try {
+        TReportRenderer::WritePdf(report, pdf);
+    } catch (const Exception& e) {
+        QTextStream(stderr) << e.Message() << Qt::endl;
+        return;
+    }
+    const QString base = shooter.Folder() + QLatin1Char('/') + name;
+    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
+                                                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                                                       QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base}) == 0)
+        shooter.Add(base + QStringLiteral(".png"));
+}
+
+// The result list under its title as the title dialog offers it, the preview of it, and the
+// printed page.
+void ShootListPrint(TShooter& shooter, TfrmMain& main, const QString& name, bool withWindows)
+{
+    TfrmPrintTitle* title = PrintTitleDialog();
+    title->SuggestFromGrid(main.ResultGrid(), main.ResultGrid()->ColCount() - 1, QStringLiteral("Aktiviteter"));
+    if (withWindows)
+        shooter.ShootDialog(*title, QStringLiteral("printtitle"));
+    TfrmPrint* print = PrintReport();
+    print->Prepare(main.ResultGrid(), title->Suggestions().value(1, QStringLiteral("Aktiviteter")), false);
+    if (withWindows) {
+        print->Preview();
+        TfrmPreview* preview = print->PreviewWindow();
+        preview->showNormal();
+        preview->resize(900, 700);
+        QApplication::processEvents();
+        preview->ApplyZoomText(TfrmPreview::FitText);
+        shooter.Shoot(*preview, QStringLiteral("preview"));
+        preview->close();
+    }
+    ShootReport(shooter, *print->MakeReport(), name);
+}
 
 // The exercise and heart-rate zone windows over the diary's own lists.
 void RenderModelWindows(TShooter& shooter)
@@ -231,6 +283,7 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     main.SearchPage()->Clear();
     main.RunSearch();
     shooter.Shoot(main, QStringLiteral("main-sokresultat-alla"));
+    ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();
     TColumnIdSet runs;
     for (int id : std::initializer_list<int>{ciDate, ciActivity, ciPlace, ciDistance, ciDuration, ciKmTime, ciSpeed,
@@ -242,6 +295,17 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     GetVitrakApp()->SetColumnSettingId(runsId);
     main.FillColumnPresets();
     shooter.Shoot(main, QStringLiteral("main-sokresultat-lopning"));
+    ShootListPrint(shooter, main, QStringLiteral("print-lista-liggande"), false);
+    // One session on "Ändra", printed as a page.
+    main.LoadSelectedSession();
+    main.ShowPage(pgEdit);
+    if (main.CurrentPage() == pgEdit) {
+        QApplication::processEvents();
+        TfrmRecordPrint record;
+        record.Prepare(main.findChild<QTabWidget*>(QStringLiteral("pgctrlMain"))->widget(pgEdit),
+                       main.Entry()->EditPage()->KindName());
+        ShootReport(shooter, *record.MakeReport(), QStringLiteral("print-aktivitet"));
+    }
 
     main.ShowPage(pgSearch);
     main.SearchPage()->ToggleAdvanced();

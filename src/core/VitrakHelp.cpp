@@ -65,7 +65,11 @@ void THelp::SetHelpFolder(const QString& folder)
 
 void THelp::ShowTopic(int index)
 {
-    const QString address = TopicAddress(index);
+    ShowAddress(TopicAddress(index));
+}
+
+void THelp::ShowAddress(const QString& address)
+{
     if (!QFileInfo(m_helpFile).isFile()) {
         if (m_display)
             m_display->ShowHelpMessage(QStringLiteral("Hjälpfilen finns inte på denna plats: ") + m_helpFile);

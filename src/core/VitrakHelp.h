@@ -37,6 +37,9 @@ public:
 
     // Without a display only the missing file is reported (to nobody); nothing else happens.
     void ShowTopic(int index);
+    // A page (and "#" anchor) of the help file that the numbered topics do not name, such as the
+    // printing page the print windows open.
+    void ShowAddress(const QString& address);
     void ShowStartupHelp();
     bool TakeStartupShown();
 

@@ -234,8 +234,10 @@ void TfrmMain::buildMenus()
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiSort"), QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R),
                &TfrmMain::SortClick);
-    addCommand(archive, QStringLiteral("mnuiPrint"), QStringLiteral("Skriv &ut..."), QKeySequence(Qt::CTRL | Qt::Key_P));
-    addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska..."));
+    addCommand(archive, QStringLiteral("mnuiPrint"), QStringLiteral("Skriv &ut..."), QKeySequence(Qt::CTRL | Qt::Key_P),
+               &TfrmMain::PrintClick);
+    addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska..."), {},
+               &TfrmMain::PreviewClick);
     addCommand(archive, QStringLiteral("mnuiClear"), QStringLiteral("&Rensa"));
     addCommand(archive, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."));
     archive->addSeparator();

@@ -112,6 +112,9 @@ public:
     TfrmCurrentCourse* CurrentCourseWindow() const;
     void EditClick(int tag);
     void EditGridClick();
+    // ---- printing (MainPrint.cpp): the result list as a table, "Ändra" as a page
+    void PrintClick();
+    void PreviewClick();
     // The notification handler of the application object's observations.
     void Notified(const TObservation& observation);
 
@@ -191,6 +194,7 @@ private:
     void terminate(int code);
     // Runs a handler so that no exception leaves the event that called it.
     void guarded(void (TfrmMain::*handler)());
+    void previewPrint(bool print);
     TfrmCurrentCourse* currentCourseWindow();
     void restoreCurrentCourse();
     void saveCurrentCourse();

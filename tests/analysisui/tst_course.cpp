@@ -5,7 +5,10 @@
 #include "Find.h"
 #include "NumericalEdit.h"
 #include "OrvelUtilString.h"
+#include "Preview.h"
+#include "PrintTtl.h"
 #include "TestAppDiary.h"
+#include "TestPdf.h"
 #include "TestQueries.h"
 #include "VitrakForms.h"
 
@@ -17,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -88,7 +92,7 @@ private Q_SLOTS:
         QCOMPARE(w.StatusPanelText(1), QStringLiteral("3 banbeskrivningar"));
         QVERIFY(w.Command(QStringLiteral("mnuiRemove"))->isEnabled());
         QVERIFY(w.Command(QStringLiteral("mnuiSort"))->isEnabled());
-        QVERIFY(!w.Command(QStringLiteral("mnuiPrint"))->isEnabled());
+        QVERIFY(w.Command(QStringLiteral("mnuiPrint"))->isEnabled());
 
         // the edit page shows the selected course
         w.ShowPage(TfrmCourse::cpEdit);
@@ -97,6 +101,62 @@ private Q_SLOTS:
         QCOMPARE(w.Edit.Distance->text(), QStringLiteral("5.00"));
         QCOMPARE(w.Edit.Difficulty->currentText(), QStringLiteral("Mycket lätt"));
         QCOMPARE(w.lblNrUsedByActivities->text(), QStringLiteral("Används inte av någon aktivitet"));
+    }
+
+    // The list prints as a table under a chosen title, the course on "Ändra" as a page.
+    void printAndPreview()
+    {
+        TestAppDiary diary;
+        diary.AddCourse(Run, QStringLiteral("Ursvik"), 10, 3, {}, {"Backig", "Grus"});
+        diary.AddCourse(Run, QStringLiteral("Hellasgården"), 5, 0);
+        QTemporaryDir dir;
+        QString pdf;
+        QStringList shown;
+        QStringList suggestions;
+        QString statusAtDialog;
+        TfrmCourse w;
+        SetModalRunner([&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            if (auto* title = qobject_cast<TfrmPrintTitle*>(&d)) {
+                suggestions = title->Suggestions();
+                return int(QDialog::Accepted);
+            }
+            statusAtDialog = w.StatusPanelText(0);
+            return TestPdf::AnswerPrintDialog(d, pdf);
+        });
+        w.show();
+        QAction* print = w.Command(QStringLiteral("mnuiPrint"));
+        QAction* preview = w.Command(QStringLiteral("mnuiPreview"));
+        QVERIFY(!print->isEnabled() && !preview->isEnabled());
+        w.Command(QStringLiteral("mnuiSearch"))->trigger();
+        QVERIFY(print->isEnabled() && preview->isEnabled());
+
+        pdf = dir.filePath(QStringLiteral("banor.pdf"));
+        print->trigger();
+        QCOMPARE(shown, QStringList({"TfrmPrintTitle", "QPrintDialog"}));
+        QCOMPARE(suggestions.mid(0, 3), QStringList({"Banbeskrivningar", "Löpning", "Banbeskrivningar - Löpning"}));
+        QCOMPARE(statusAtDialog, QStringLiteral("Skriver ut..."));
+        QCOMPARE(w.StatusPanelText(0), QString());
+        QString text = TestPdf::Text(pdf);
+        for (const char* expected : {"Banbeskrivningar", "Ursvik", "Hellasgården", "Backig Grus", "Sida: 1"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
+
+        w.ShowPage(TfrmCourse::cpEdit);
+        QVERIFY(print->isEnabled());
+        shown.clear();
+        pdf = dir.filePath(QStringLiteral("bana.pdf"));
+        print->trigger();
+        QCOMPARE(shown, QStringList({"QPrintDialog"}));
+        text = TestPdf::Text(pdf);
+        QVERIFY2(text.contains(Run), qPrintable(text));
+        QVERIFY(text.contains(w.Edit.Location->text()));
+
+        preview->trigger();
+        TfrmPreview* window = w.findChild<TfrmPreview*>();
+        QVERIFY(window && window->isVisible());
+        QCOMPARE(window->StatusText(), QStringLiteral("Sida 1 av 1"));
+        window->close();
+        SetModalRunner({});
     }
 
     void aSearchWithoutKindOrDifficultyFindsNothing_data()

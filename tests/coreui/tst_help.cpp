@@ -136,6 +136,34 @@ private Q_SLOTS:
         QVERIFY(browser->toPlainText().contains(QStringLiteral("Om Kvistra")));
     }
 
+    // The print windows open their own page, which the print sections of the topics lead to.
+    void thePrintPageOpensAtItsAnchors_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("heading");
+        QTest::newRow("title dialog") << "print.htm#Title" << "Utskriftstitel";
+        QTest::newRow("preview") << "print.htm#Preview" << "Förhandsgranska";
+        QTest::newRow("printer and PDF") << "print.htm#Printer" << "Skrivare och PDF-fil";
+    }
+    void thePrintPageOpensAtItsAnchors()
+    {
+        QFETCH(QString, address);
+        QFETCH(QString, heading);
+        THelp help;
+        THelpViewer viewer;
+        help.SetDisplay(&viewer);
+        help.SetHelpFolder(helpFolder());
+        help.ShowAddress(address);
+        QTextBrowser* browser = viewer.Window()->Browser();
+        QCOMPARE(browser->source(), QUrl(QStringLiteral("qrc:/vitrakhelp/") + address));
+        QVERIFY(browser->toHtml().contains(QStringLiteral("name=\"%1\"").arg(address.section(QLatin1Char('#'), 1))));
+        QVERIFY(browser->toPlainText().contains(heading));
+        for (const int topic : {13, 23}) {
+            help.ShowTopic(topic);
+            QVERIFY2(browser->toHtml().contains(QStringLiteral("print.htm")), qPrintable(THelp::TopicAddress(topic)));
+        }
+    }
+
     void aMissingHelpFileIsReported()
     {
         TestSettings settings;

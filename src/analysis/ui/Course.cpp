@@ -4,6 +4,7 @@
 #include "ControlGuard.h"
 #include "DefReg.h"
 #include "Find.h"
+#include "GenReport.h"
 #include "LumoTexts.h"
 #include "NumericalEdit.h"
 #include "OrvelUtilCheckListBox.h"
@@ -11,6 +12,8 @@
 #include "OrvelUtilMisc.h"
 #include "OrvelUtilNumeric.h"
 #include "OrvelUtilString.h"
+#include "PrintTtl.h"
+#include "RecPrint.h"
 #include "RegistryKeys.h"
 #include "Sorting.h"
 #include "VitrakApp.h"
@@ -224,10 +227,10 @@ void TfrmCourse::buildMenus()
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiSort"), QStringLiteral("S&ortera..."), Qt::CTRL | Qt::Key_R,
                &TfrmCourse::SortClick);
-    // Printing is handed to the print module once the program has one; until then the items stay off.
     addCommand(archive, QStringLiteral("mnuiPrint"), QStringLiteral("Skriv &ut"), Qt::CTRL | Qt::Key_P,
-               nullptr);
-    addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska"), {}, nullptr);
+               &TfrmCourse::PrintClick);
+    addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska"), {},
+               &TfrmCourse::PreviewClick);
     addCommand(archive, QStringLiteral("mnuiClear"), QStringLiteral("&Rensa"), {}, &TfrmCourse::ClearClick);
     archive->addSeparator();
     QAction* close = addCommand(archive, QStringLiteral("mnuiClose"), QStringLiteral("Stä&ng"),
@@ -533,8 +536,9 @@ void TfrmCourse::UpdateMenus()
     set("mnuiRemove", onResult);
     set("mnuiSort", onResult);
     set("mnuiFindText", onResult);
-    set("mnuiPrint", false);
-    set("mnuiPreview", false);
+    const bool printable = count > 0 && (page == cpEdit || page == cpResult);
+    set("mnuiPrint", printable);
+    set("mnuiPreview", printable);
     set("mnuiFindTextAgain", onResult && !m_findText.isEmpty());
     set("mnuiShowEdit", count > 0);
 }
@@ -968,6 +972,49 @@ bool TfrmCourse::eventFilter(QObject* watched, QEvent* event)
         break;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void TfrmCourse::PrintClick()
+{
+    previewPrint(true);
+}
+
+void TfrmCourse::PreviewClick()
+{
+    previewPrint(false);
+}
+
+void TfrmCourse::previewPrint(bool print)
+{
+    TOrvelUtilMisc::CheckPrinter();
+    struct ClearStatus {
+        TfrmCourse* w;
+        ~ClearStatus() { w->setStatus(QString()); }
+    } clear{this};
+    if (print) {
+        setStatus(QStringLiteral("Skriver ut..."));
+        statusBar()->repaint();
+    }
+    if (CurrentPage() == cpEdit) {
+        TfrmRecordPrint record;
+        record.Prepare(pgctrlCourse->widget(cpEdit), edtEditActivity->text());
+        if (print)
+            record.Print(this, statusBar());
+        else
+            record.Preview(this);
+        return;
+    }
+    TfrmPrintTitle* title = PrintTitleDialog();
+    // The last column holds the course numbers.
+    title->SuggestFromGrid(cplxgrdCourse, cplxgrdCourse->ColCount() - 1, QStringLiteral("Banbeskrivningar"));
+    if (RunModal(*title) != QDialog::Accepted)
+        return;
+    TfrmPrint* report = PrintReport();
+    report->Prepare(cplxgrdCourse, title->GetTitle(), title->GetPrintEmpty());
+    if (print)
+        report->Print(this, statusBar());
+    else
+        report->Preview();
 }
 
 void TfrmCourse::closeEvent(QCloseEvent* event)

@@ -58,6 +58,9 @@ public:
     void SortClick();
     void FindTextClick();
     void FindTextAgainClick();
+    // The result list as a table, or the course on "Ändra" as a page.
+    void PrintClick();
+    void PreviewClick();
     void RefillKinds();
     // Leaving "A&ntal": shows as many marker edits as it says.
     void LapsExit(TCourseFields& page);
@@ -88,6 +91,7 @@ private:
     void buildCoursePage(QWidget* page, TCourseFields& fields, bool edit);
     void buildResultPage();
     void pageChanged();
+    void previewPrint(bool print);
     void setStatus(const QString& text);
     void showCount();
     void updateEditMenu();
