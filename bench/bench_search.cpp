@@ -57,6 +57,33 @@ double Floor(TDatabase& db)
     });
 }
 
+// The session rows alone, forward-only and without the comment: what listing them cannot beat.
+double RowFloor(TDatabase& db)
+{
+    QString columns = CommonColumns;
+    columns.remove(QStringLiteral(", SessionComment"));
+    return Best(3, [&] {
+        Drain(db, QStringLiteral("select %1 from TrainingSession ts order by SessionDate, ts.SessionNr").arg(columns));
+    });
+}
+
+// The process's resident and peak memory in MB, from the kernel's own accounting.
+std::pair<double, double> Memory()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    double rss = 0;
+    double peak = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            const QList<QByteArray> parts = line.simplified().split(' ');
+            if (parts.size() >= 2 && parts[0] == "VmRSS:")
+                rss = parts[1].toDouble() / 1024;
+            if (parts.size() >= 2 && parts[0] == "VmHWM:")
+                peak = parts[1].toDouble() / 1024;
+        }
+    return {rss, peak};
+}
+
 void RunSize(const QString& folder, int n)
 {
     const QString source = folder + QStringLiteral("/bench-%1.gdb").arg(n);
@@ -100,13 +127,24 @@ void RunSize(const QString& folder, int n)
         main.FillColumnPresets();
 
         const double floor = Floor(*app->Database());
+        const double rowFloor = RowFloor(*app->Database());
         main.SearchPage()->Clear();
+        const double before = Memory().first;
         QList<int> found;
         const double engine = Best(
             2, [&] { app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found); });
         app->ClearResult();
         const double search = Best(2, [&] { main.RunSearch(); });
+        const auto [listed, peak] = Memory();
         out << QStringLiteral("floor (plain read of every kind): %1 ms\n").arg(floor, 0, 'f', 1);
+        out << QStringLiteral("row floor (session rows without the comment): %1 ms; search command %2 x row floor\n")
+                   .arg(rowFloor, 0, 'f', 1)
+                   .arg(search / rowFloor, 0, 'f', 2);
+        out << QStringLiteral("memory: %1 MB before the search, %2 MB listed (%3 KB per session), peak %4 MB\n")
+                   .arg(before, 0, 'f', 0)
+                   .arg(listed, 0, 'f', 0)
+                   .arg((listed - before) * 1024 / std::max(1, main.ResultCount()), 0, 'f', 2)
+                   .arg(peak, 0, 'f', 0);
         out << QStringLiteral("session search alone: %1 ms, %2 sessions; %3 x floor\n")
                    .arg(engine, 0, 'f', 1)
                    .arg(found.size())

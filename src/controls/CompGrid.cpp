@@ -116,6 +116,11 @@ QStringList TComplexGrid::Rows(int row) const
     QStringList cells;
     if (row < 0 || row >= RowCount())
         return cells;
+    if (m_model->RowKey(row) != 0) {
+        for (int c = 0; c < ColCount(); ++c)
+            cells << m_model->Cell(c, row);
+        return cells;
+    }
     cells = m_model->RowCells(row);
     cells.resize(ColCount());
     return cells;
@@ -125,6 +130,7 @@ void TComplexGrid::SetRows(int row, const QStringList& cells)
 {
     if (row < 0 || row >= RowCount())
         throw EInvalidRow(QStringLiteral("Invalid row number"));
+    m_model->DropRowKey(row);
     QStringList& r = m_model->RowCells(row);
     r = cells.size() > ColCount() ? cells.mid(0, ColCount()) : cells;
     if (row < m_model->HeadingRows())
@@ -447,6 +453,7 @@ void TComplexGrid::ClearRow(int row)
         throw EInvalidRow(QStringLiteral("Can't clear fixed rows"));
     if (row >= RowCount())
         throw EInvalidRow(QStringLiteral("Invalid row number"));
+    m_model->DropRowKey(row);
     QStringList& cells = m_model->RowCells(row);
     if (FixedCols() == 0) {
         cells.clear();

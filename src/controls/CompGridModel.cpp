@@ -9,6 +9,27 @@
 TComplexGridModel::TComplexGridModel(TComplexGrid* grid) : QAbstractTableModel(grid), m_grid(grid)
 {
     m_rows.resize(5);
+    m_keys.resize(5);
+}
+
+void TComplexGridModel::SetRowKey(int row, int key)
+{
+    m_keys[size_t(row)] = key;
+    m_rows[size_t(row)].clear();
+}
+
+void TComplexGridModel::PermuteRows(int firstRow, const std::vector<int>& order)
+{
+    std::vector<QStringList> rows;
+    std::vector<int> keys;
+    rows.reserve(order.size());
+    keys.reserve(order.size());
+    for (int i : order) {
+        rows.push_back(std::move(m_rows[size_t(i + firstRow)]));
+        keys.push_back(m_keys[size_t(i + firstRow)]);
+    }
+    std::move(rows.begin(), rows.end(), m_rows.begin() + firstRow);
+    std::copy(keys.begin(), keys.end(), m_keys.begin() + firstRow);
 }
 
 int TComplexGridModel::rowCount(const QModelIndex& parent) const
@@ -101,10 +122,12 @@ void TComplexGridModel::SetRowCount(int count)
     if (count > old) {
         beginInsertRows(QModelIndex(), old - h, count - h - 1);
         m_rows.resize(size_t(count));
+        m_keys.resize(size_t(count));
         endInsertRows();
     } else {
         beginRemoveRows(QModelIndex(), count - h, old - h - 1);
         m_rows.resize(size_t(count));
+        m_keys.resize(size_t(count));
         endRemoveRows();
     }
 }
@@ -144,6 +167,7 @@ void TComplexGridModel::InsertGridRow(int row)
     const int m = ModelRow(row);
     beginInsertRows(QModelIndex(), m, m);
     m_rows.insert(m_rows.begin() + row, QStringList());
+    m_keys.insert(m_keys.begin() + row, 0);
     endInsertRows();
 }
 
@@ -152,6 +176,7 @@ void TComplexGridModel::RemoveGridRow(int row)
     const int m = ModelRow(row);
     beginRemoveRows(QModelIndex(), m, m);
     m_rows.erase(m_rows.begin() + row);
+    m_keys.erase(m_keys.begin() + row);
     endRemoveRows();
 }
 

@@ -217,10 +217,5 @@ void TSorting::Sort(TComplexGrid* grid, const TSortSpec& sortSpec)
         return false;
     });
 
-    std::vector<QStringList>& rows = model.Rows();
-    std::vector<QStringList> sorted;
-    sorted.reserve(rowCount);
-    for (int i : order)
-        sorted.push_back(std::move(rows[size_t(i + fixedRows)]));
-    std::move(sorted.begin(), sorted.end(), rows.begin() + fixedRows);
+    model.PermuteRows(fixedRows, order);
 }

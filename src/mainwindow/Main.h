@@ -212,7 +212,12 @@ private:
     void saveColumnWidths();
     void beforeSorted(bool* cursor);
     void afterSorted(bool* cursor);
-    QStringList visibleRow(const QStringList& all) const;
+    // The text of a result cell: column id and session number. Rows are computed when painted,
+    // sorted, found or printed; the last row's texts are kept while its cells are asked one by one.
+    QString resultText(int columnId, int sessionNr) const;
+    void forgetResultTexts() const { m_cachedNr = 0; }
+    // The grid row (from 1) of the session in a result grid, or -1.
+    static int rowOfSession(const TComplexGrid* grid, int sessionNr);
     // The diary was opened: the page lists and the presets (MainSearch.cpp).
     void diaryOpenedLists();
     void diaryOpenedPlaces();
@@ -256,6 +261,8 @@ private:
     std::unique_ptr<TComplexGridColumns> m_mainColumns;
     std::unique_ptr<TComplexGridColumns> m_hiddenColumns;
     TActivityRowTexts m_rowTexts;
+    mutable int m_cachedNr = 0;
+    mutable QStringList m_cachedTexts;
     int m_sortSessionNr = -1;
     TfrmColumnPresets* m_columnPresets = nullptr; // made on first use
 };

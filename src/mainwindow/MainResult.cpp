@@ -50,6 +50,11 @@ void TfrmMain::buildResultGrid(QWidget* page)
     m_mainColumns = std::make_unique<TComplexGridColumns>(m_cplxgrdMain);
     m_hiddenColumns = std::make_unique<TComplexGridColumns>(m_hiddenGrid);
     GetVitrakApp()->GridActivityColumns().SetGrid(m_mainColumns.get());
+    m_cplxgrdMain->Model().SetCellProvider([this](int col, int nr) {
+        const QList<int>& ids = GetVitrakApp()->GridActivityColumns().GridColumnIds();
+        return col < ids.size() ? resultText(ids.at(col), nr) : QString();
+    });
+    m_hiddenGrid->Model().SetCellProvider([this](int col, int nr) { return resultText(col, nr); });
     connect(m_cplxgrdMain, &QAbstractItemView::doubleClicked, this,
             [this] { RunGuarded([this] { openResultRow(); }); });
     connect(m_cplxgrdMain, &TComplexGrid::CellSelected, this, [this](int col, int row) {
@@ -74,34 +79,45 @@ void TfrmMain::buildResultGrid(QWidget* page)
 
 // ---------------------------------------------------------------- rows
 
-QStringList TfrmMain::visibleRow(const QStringList& all) const
+QString TfrmMain::resultText(int columnId, int sessionNr) const
 {
-    const QList<int>& ids = GetVitrakApp()->GridActivityColumns().GridColumnIds();
-    QStringList row;
-    row.reserve(ids.size());
-    // The texts are shared with the hidden grid's row, not copied.
-    for (const int id : ids)
-        row.append(id < all.size() ? all.at(id) : QString());
-    return row;
+    if (columnId == ciId)
+        return QString::number(sessionNr);
+    const TActivity* session = GetVitrakApp()->ListedActivity(sessionNr);
+    if (!session)
+        return QString();
+    if (TActivityRowTexts::Direct(columnId))
+        return m_rowTexts.Text(*session, columnId);
+    if (m_cachedNr != sessionNr) {
+        m_cachedTexts = m_rowTexts.Texts(*session);
+        m_cachedNr = sessionNr;
+    }
+    return m_cachedTexts.value(columnId);
+}
+
+int TfrmMain::rowOfSession(const TComplexGrid* grid, int sessionNr)
+{
+    const TComplexGridModel& model = grid->Model();
+    for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
+        if (model.RowKey(row) == sessionNr)
+            return row;
+    return -1;
 }
 
 void TfrmMain::FillResult(const QList<int>& sessionNrs)
 {
     TVitrakApp* app = GetVitrakApp();
     m_rowTexts.Prepare(&app->ExerciseColumnSettings(), &app->ExercisePrograms());
+    forgetResultTexts();
     const int n = int(sessionNrs.size());
     m_cplxgrdMain->BeginUpdate();
     m_hiddenGrid->BeginUpdate();
     TOrvelUtilGrid::SetDataRowCount(m_cplxgrdMain, n);
     TOrvelUtilGrid::SetDataRowCount(m_hiddenGrid, n);
-    std::vector<QStringList>& shown = m_cplxgrdMain->Model().Rows();
-    std::vector<QStringList>& all = m_hiddenGrid->Model().Rows();
+    // Rows are session numbers; their texts are made when they are looked at.
     for (int i = 0; i < n; ++i) {
-        const TActivity* session = app->GetActivity(sessionNrs[i]);
-        QStringList texts = session ? m_rowTexts.Texts(*session) : QStringList(ActivityColumnCount);
-        texts[ciId] = QString::number(sessionNrs[i]);
-        shown[size_t(i + 1)] = visibleRow(texts);
-        all[size_t(i + 1)] = std::move(texts);
+        m_cplxgrdMain->Model().SetRowKey(i + 1, sessionNrs[i]);
+        m_hiddenGrid->Model().SetRowKey(i + 1, sessionNrs[i]);
     }
     m_cplxgrdMain->Model().CellsChanged(1, n);
     m_hiddenGrid->Model().CellsChanged(1, n);
@@ -111,12 +127,7 @@ void TfrmMain::FillResult(const QList<int>& sessionNrs)
 
 int TfrmMain::FindRowOfSession(int sessionNr) const
 {
-    const QString text = QString::number(sessionNr);
-    const int last = m_hiddenGrid->ColCount() - 1;
-    for (int row = 1; row < m_hiddenGrid->RowCount(); ++row)
-        if (m_hiddenGrid->Cells(last, row) == text)
-            return row;
-    return -1;
+    return rowOfSession(m_hiddenGrid, sessionNr);
 }
 
 TfrmMain::TSessionRef TfrmMain::SelectedSession() const
@@ -136,28 +147,22 @@ TfrmMain::TSessionRef TfrmMain::SelectedSession() const
 void TfrmMain::ResultSessionSaved(int sessionNr)
 {
     TVitrakApp* app = GetVitrakApp();
-    const TActivity* session = app->GetActivity(sessionNr);
-    if (!session)
+    if (!app->ListedActivity(sessionNr))
         return;
     m_rowTexts.Prepare(&app->ExerciseColumnSettings(), &app->ExercisePrograms());
-    QStringList texts = m_rowTexts.Texts(*session);
-    const int hiddenRow = FindRowOfSession(sessionNr);
-    if (hiddenRow > 0) {
-        const QString nr = QString::number(sessionNr);
-        const int last = m_cplxgrdMain->ColCount() - 1;
-        int row = m_cplxgrdMain->Row();
-        if (m_cplxgrdMain->Cells(last, row) != nr)
-            for (row = 1; row < m_cplxgrdMain->RowCount() && m_cplxgrdMain->Cells(last, row) != nr; ++row) {
-            }
-        if (row < m_cplxgrdMain->RowCount())
-            m_cplxgrdMain->SetRows(row, visibleRow(texts));
-        m_hiddenGrid->SetRows(hiddenRow, texts);
+    forgetResultTexts();
+    if (FindRowOfSession(sessionNr) > 0) {
+        // Its rows show the saved values the next time they are painted.
+        m_cplxgrdMain->viewport()->update();
+        m_hiddenGrid->viewport()->update();
     } else {
         const int count = std::max(app->ResultCount(), 1);
         TOrvelUtilGrid::SetDataRowCount(m_cplxgrdMain, count);
         TOrvelUtilGrid::SetDataRowCount(m_hiddenGrid, count);
-        m_cplxgrdMain->SetRows(count, visibleRow(texts));
-        m_hiddenGrid->SetRows(count, texts);
+        m_cplxgrdMain->Model().SetRowKey(count, sessionNr);
+        m_hiddenGrid->Model().SetRowKey(count, sessionNr);
+        m_cplxgrdMain->Model().CellsChanged(count, count);
+        m_hiddenGrid->Model().CellsChanged(count, count);
         TOrvelUtilGrid::GotoDataRow(m_cplxgrdMain, count);
         TOrvelUtilGrid::GotoDataRow(m_hiddenGrid, count);
     }
@@ -232,15 +237,9 @@ void TfrmMain::beforeSorted(bool* cursor)
 void TfrmMain::afterSorted(bool* cursor)
 {
     *cursor = false;
-    if (m_sortSessionNr > 0) {
-        const QString nr = QString::number(m_sortSessionNr);
-        const int last = m_cplxgrdMain->ColCount() - 1;
-        for (int row = 1; row < m_cplxgrdMain->RowCount(); ++row)
-            if (m_cplxgrdMain->Cells(last, row) == nr) {
-                m_cplxgrdMain->SetRow(row);
-                break;
-            }
-    }
+    if (m_sortSessionNr > 0)
+        if (const int row = rowOfSession(m_cplxgrdMain, m_sortSessionNr); row > 0)
+            m_cplxgrdMain->SetRow(row);
     SetStatusText(QString());
     GetVitrakForms()->EndBusy(QStringLiteral("Vitrak"));
     updateResultPosition();
@@ -288,16 +287,12 @@ void TfrmMain::ColumnPresetChange(int index)
     TColumnIdSet columns;
     app->ColumnSettings().Get(id, name, columns);
 
-    // The sessions in their present order, by the session number column.
+    // The sessions in their present order; the rows are keyed by session number, so the new
+    // columns need no texts made until they are painted.
     std::vector<int> order;
     order.reserve(size_t(m_cplxgrdMain->RowCount()));
-    const int idCol = int(app->GridActivityColumns().GridColumnIds().indexOf(ciId));
-    const int col = idCol >= 0 ? idCol : m_cplxgrdMain->ColCount() - 1;
-    int highest = 0;
-    for (int row = 1; row < m_cplxgrdMain->RowCount(); ++row) {
-        order.push_back(sessionNrOf(m_cplxgrdMain->Cells(col, row)));
-        highest = std::max(highest, order.back());
-    }
+    for (int row = 1; row < m_cplxgrdMain->RowCount(); ++row)
+        order.push_back(m_cplxgrdMain->Model().RowKey(row));
 
     const int selected = m_cplxgrdMain->Row();
     m_cplxgrdMain->BeginUpdate();
@@ -306,20 +301,9 @@ void TfrmMain::ColumnPresetChange(int index)
     app->GridActivityColumns().ApplyPreset(columns);
     TOrvelUtilGrid::SetDataRowCount(m_cplxgrdMain, int(order.size()));
     m_cplxgrdMain->SetColWidths(m_cplxgrdMain->ColCount() - 1, 1);
-
-    // Every row is taken again from the hidden grid, which holds all columns of each session;
-    // session numbers index its rows directly.
-    std::vector<int> rowOfNr(size_t(highest) + 1, -1);
-    const int last = m_hiddenGrid->ColCount() - 1;
-    std::vector<QStringList>& all = m_hiddenGrid->Model().Rows();
-    for (int row = 1; row < m_hiddenGrid->RowCount(); ++row)
-        if (const int nr = sessionNrOf(all[size_t(row)].value(last)); nr > 0 && nr <= highest)
-            rowOfNr[size_t(nr)] = row;
-    std::vector<QStringList>& shown = m_cplxgrdMain->Model().Rows();
-    for (size_t i = 0; i < order.size(); ++i) {
-        const int hiddenRow = order[i] > 0 ? rowOfNr[size_t(order[i])] : -1;
-        shown[i + 1] = hiddenRow > 0 ? visibleRow(all[size_t(hiddenRow)]) : QStringList();
-    }
+    for (size_t i = 0; i < order.size(); ++i)
+        if (order[i] > 0)
+            m_cplxgrdMain->Model().SetRowKey(int(i) + 1, order[i]);
     m_cplxgrdMain->Model().CellsChanged(0, int(order.size()));
     m_cplxgrdMain->EndUpdate();
     if (selected >= 1 && selected < m_cplxgrdMain->RowCount())
@@ -331,18 +315,11 @@ void TfrmMain::RebuildHiddenColumns()
 {
     TVitrakApp* app = GetVitrakApp();
     app->GridActivityColumns().WriteTitles(m_hiddenColumns.get());
-    // The exercise columns' texts follow the assignments, so the rows are computed again.
-    QList<int> nrs;
-    const int last = m_hiddenGrid->ColCount() - 1;
-    for (int row = 1; row < m_hiddenGrid->RowCount(); ++row)
-        if (const int nr = sessionNrOf(m_hiddenGrid->Cells(last, row)); nr > 0)
-            nrs << nr;
+    // The exercise columns' texts follow the assignments.
     m_rowTexts.Prepare(&app->ExerciseColumnSettings(), &app->ExercisePrograms());
-    std::vector<QStringList>& all = m_hiddenGrid->Model().Rows();
-    for (int i = 0; i < nrs.size(); ++i)
-        if (const TActivity* session = app->GetActivity(nrs[i]))
-            all[size_t(i + 1)] = m_rowTexts.Texts(*session);
-    m_hiddenGrid->Model().CellsChanged(0, int(nrs.size()));
+    forgetResultTexts();
+    m_hiddenGrid->Model().CellsChanged(0, m_hiddenGrid->RowCount() - 1);
+    m_cplxgrdMain->Model().CellsChanged(0, m_cplxgrdMain->RowCount() - 1);
 }
 
 TfrmColumnPresets* TfrmMain::ColumnPresetsDialog()

@@ -32,6 +32,8 @@ public:
     // 1, raised above every number the list holds.
     int NewActivity(const QString& name);
     TActivity* FindSession(int sessionNr) const;
+    // The listed session of the number, or null; never raises.
+    TActivity* Listed(int sessionNr) const { return m_byNr.value(sessionNr, nullptr); }
     TActivity* SessionAt(int index) const;
     int Count() const { return int(m_sessions.size()); }
     int StoredCount() const;

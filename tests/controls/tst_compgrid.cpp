@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "CompGrid.h"
+#include "CompGridModel.h"
 #include "LumoUtilsErrors.h"
 #include "OrvelUtilCheckListBox.h"
 #include "OrvelUtilGrid.h"
@@ -65,6 +66,7 @@ class TestCompGrid : public QObject
 private Q_SLOTS:
     void sortByKind_data();
     void sortByKind();
+    void keyedRows();
     void sortThreeKeysStable();
     void dateSortIsAStrictOrder();
     void sortErrorsStillRunAfterSorted();
@@ -134,6 +136,55 @@ void TestCompGrid::sortByKind()
     for (int r = 1; r < grid.RowCount(); ++r)
         QCOMPARE(grid.Cells(0, r), cells[grid.Cells(1, r).toInt()]);
     QCOMPARE(grid.LastSort().Col1, 0);
+
+    // Rows keyed to a provider sort the same, and their keys travel with them.
+    TComplexGrid keyed;
+    Fill(keyed, {"Värde", "Ordning"}, {});
+    keyed.SetRowCount(int(cells.size()) + 1);
+    keyed.Model().SetCellProvider(
+        [&cells](int col, int key) { return col == 0 ? cells[key - 1] : QString::number(key - 1); });
+    for (int i = 0; i < cells.size(); ++i)
+        keyed.Model().SetRowKey(i + 1, i + 1);
+    keyed.Sort(OneKey(0, kind, descending, matchCase));
+    QCOMPARE(Column(keyed, 0), expected);
+    QCOMPARE(Column(keyed, 1), Column(grid, 1));
+    for (int r = 1; r < keyed.RowCount(); ++r)
+        QCOMPARE(keyed.Model().RowKey(r), keyed.Cells(1, r).toInt() + 1);
+}
+
+void TestCompGrid::keyedRows()
+{
+    // Texts come from the provider at every look, so a changed session shows without a refill.
+    QStringList places{"Ed", "Skalle", "Torget"};
+    TComplexGrid grid;
+    Fill(grid, {"Ort", "Nr"}, {});
+    grid.SetRowCount(4);
+    grid.Model().SetCellProvider(
+        [&places](int col, int key) { return col == 0 ? places[key - 1] : QString::number(key); });
+    for (int r = 1; r <= 3; ++r)
+        grid.Model().SetRowKey(r, r);
+    QCOMPARE(grid.Rows(2), (QStringList{"Skalle", "2"}));
+    places[1] = QStringLiteral("Åre");
+    QCOMPARE(grid.Cells(0, 2), QStringLiteral("Åre"));
+
+    QSignalSpy found(&grid, &TComplexGrid::FindSuccess);
+    grid.Find(QStringLiteral("torg"), false, false, false, false);
+    QCOMPARE(found.count(), 1);
+    QCOMPARE(found.at(0).at(1).toInt(), 3);
+
+    // Removing a row removes its key; the rows below keep theirs.
+    grid.DeleteRow(1);
+    QCOMPARE(Column(grid, 1), (QStringList{"2", "3"}));
+    // Texts set on a keyed row replace the provider's for that row only.
+    grid.SetRows(1, {"Hand", "x"});
+    QCOMPARE(grid.Model().RowKey(1), 0);
+    QCOMPARE(Column(grid, 0), (QStringList{"Hand", "Torget"}));
+    // A grown grid's new rows are stored rows until keyed.
+    grid.SetRowCount(4);
+    QCOMPARE(grid.Model().RowKey(3), 0);
+    QCOMPARE(grid.Cells(0, 3), QString());
+    grid.ClearRows();
+    QCOMPARE(Column(grid, 0), (QStringList{"", "", ""}));
 }
 
 void TestCompGrid::sortThreeKeysStable()

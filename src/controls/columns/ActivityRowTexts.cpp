@@ -32,6 +32,56 @@ void TActivityRowTexts::Prepare(const TExerciseColumnSettings* exerciseSettings,
         m_assigned[size_t(n - 1)] = exerciseSettings ? exerciseSettings->Assignment(n) : -1;
 }
 
+bool TActivityRowTexts::Direct(int id)
+{
+    switch (id) {
+    case ciDate:
+    case ciActivity:
+    case ciPlace:
+    case ciTemp:
+    case ciWeight:
+    case ciCalorie:
+    case ciRestPulse:
+    case ciMaxPulse:
+    case ciAveragePulse:
+    case ciComment:
+    case ciId:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString TActivityRowTexts::Text(const TActivity& s, int id) const
+{
+    switch (id) {
+    case ciDate:
+        return s.GetDate();
+    case ciActivity:
+        return s.GetActivityName();
+    case ciPlace:
+        return s.GetPlace();
+    case ciTemp:
+        return s.GetTemperature();
+    case ciWeight:
+        return s.GetWeight();
+    case ciCalorie:
+        return s.GetCalories();
+    case ciRestPulse:
+        return s.GetRestPulse();
+    case ciMaxPulse:
+        return s.GetMaxPulse();
+    case ciAveragePulse:
+        return s.GetAvgPulse();
+    case ciComment:
+        return s.GetComment();
+    case ciId:
+        return QString::number(s.GetSessionNr());
+    default:
+        return id >= 0 && id < ActivityColumnCount ? Texts(s).at(id) : QString();
+    }
+}
+
 QStringList TActivityRowTexts::Texts(const TActivity& s) const
 {
     QStringList cells(ActivityColumnCount);

@@ -19,6 +19,11 @@ public:
     void Prepare(const TExerciseColumnSettings* exerciseSettings, const TExercisePrograms* programs);
     // All ActivityColumnCount texts, indexed by column id.
     QStringList Texts(const TActivity& session) const;
+    // The text of one column id, as Texts would give it; the columns every session has are read
+    // straight from the session, so a sort or find over them does not build whole rows.
+    QString Text(const TActivity& session, int columnId) const;
+    // Whether Text reads the column straight from the session.
+    static bool Direct(int columnId);
 
 private:
     void fillWorkout(const TActivity& session, QStringList& cells) const;

@@ -112,6 +112,7 @@ public:
     // until the next search, removal or clearing.
     int NewActivity(const QString& kindName) { return m_activities->NewActivity(kindName); }
     TActivity* GetActivity(int sessionNr) const { return m_activities->FindSession(sessionNr); }
+    TActivity* ListedActivity(int sessionNr) const { return m_activities->Listed(sessionNr); }
     void SaveActivity(int sessionNr) { m_activities->Save(sessionNr); }
     void ReloadActivity(int sessionNr) { m_activities->LoadSession(sessionNr); }
     void RemoveActivity(int sessionNr);
