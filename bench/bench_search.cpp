@@ -26,6 +26,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <ctime>
 #include <functional>
 
 namespace
@@ -133,6 +134,15 @@ void RunSize(const QString& folder, int n)
         QList<int> found;
         const double engine = Best(
             2, [&] { app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found); });
+        // The work this thread did, which the other programs on a busy machine do not stretch.
+        const auto cpuMs = [] {
+            timespec t{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+        };
+        const double cpuBefore = cpuMs();
+        app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found);
+        const double engineCpu = cpuMs() - cpuBefore;
         app->ClearResult();
         const double search = Best(2, [&] { main.RunSearch(); });
         const auto [listed, peak] = Memory();
@@ -149,6 +159,7 @@ void RunSize(const QString& folder, int n)
                    .arg(engine, 0, 'f', 1)
                    .arg(found.size())
                    .arg(engine / floor, 0, 'f', 2);
+        out << QStringLiteral("session search alone, processor time of the thread: %1 ms\n").arg(engineCpu, 0, 'f', 1);
         out << QStringLiteral("search command to both grids filled and sorted: %1 ms, %2 rows; %3 x floor\n")
                    .arg(search, 0, 'f', 1)
                    .arg(main.ResultCount())

@@ -191,6 +191,10 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
     Clear();
     CheckCriteria(criteria);
     m_unreadable = 0;
+    // The laps of every time-and-distance kind are read together after the last kind, in one
+    // pass over the lap table instead of one pass per kind.
+    std::unique_ptr<TActivity> lapReader;
+    QList<TActivity*> withLaps;
     for (const QString& name : names) {
         if (progress)
             progress(name);
@@ -210,8 +214,16 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
             ofKind.reserve(qsizetype(m_sessions.size() - first));
             for (size_t i = first; i < m_sessions.size(); ++i)
                 ofKind << m_sessions[i].get();
-            model->AfterSearch(ofKind);
+            if (model->Family() == TActivityFamily::TimeDistance) {
+                withLaps << ofKind;
+                if (!lapReader)
+                    lapReader = std::move(model);
+            } else {
+                model->AfterSearch(ofKind);
+            }
         }
         found << m_foundNrs;
     }
+    if (lapReader)
+        lapReader->AfterSearch(withLaps);
 }

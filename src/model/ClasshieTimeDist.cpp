@@ -160,10 +160,10 @@ void TTimeDistanceActivity::AfterSearch(const QList<TActivity*>& found)
     TQuery q = NewQuery();
     const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
     if (qint64(nrs.size()) * 32 >= span) {
-        q.SQL() << QStringLiteral("select l.SessionNr, l.LapDistance, l.LapTime")
-                << QStringLiteral("from TrainingSessionLaps l, ") + m_tableName + QStringLiteral(" k")
-                << QStringLiteral("where l.SessionNr = k.Nr and") << QStringLiteral("      l.SessionNr between :lo and :hi")
-                << QStringLiteral("order by l.SessionNr, l.LapNr");
+        // Laps belong to time-and-distance sessions only, and the found ones may be of several
+        // kinds: one ordered pass over the range, keeping the laps of the sessions found.
+        q.SQL() << QStringLiteral("select SessionNr, LapDistance, LapTime") << QStringLiteral("from TrainingSessionLaps")
+                << QStringLiteral("where SessionNr between :lo and :hi") << QStringLiteral("order by SessionNr, LapNr");
         q.SetParamInteger(QStringLiteral("lo"), nrs.first());
         q.SetParamInteger(QStringLiteral("hi"), nrs.last());
         read(q);

@@ -1,4 +1,6 @@
 #include "Activities.h"
+#include "ClasshieTimeDist.h"
+#include "DiaryGenerator.h"
 #include "LumoUtilsErrors.h"
 #include "TestDiary.h"
 
@@ -85,6 +87,66 @@ class TstActivities : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void searchOfEveryKindMatchesThePlainRead()
+    {
+        // A generated diary of every kind, laps on several kinds with their numbers interleaved.
+        Fixture f;
+        TGenDiaryOptions options;
+        options.Sessions = 600;
+        options.Seed = 5;
+        const TGenDiaryResult made = GenerateDiary(f.diary.Db(), options);
+        QStringList kinds;
+        for (const auto& kind : GeneratedKinds())
+            kinds << f.names.NameOfCode(kind.first);
+        QList<int> found;
+        f.list.Search(kinds, TSearchParams(), {}, found);
+        QCOMPARE(found.size(), made.Sessions);
+        QCOMPARE(f.list.UnreadableCount(), 0);
+
+        TQuery q(f.diary.Db());
+        q.SQL() << QStringLiteral("select SessionNr, SessionDate, SessionPlace from TrainingSession order by SessionNr");
+        q.Open();
+        QSet<int> stored;
+        for (; !q.Eof(); q.Next()) {
+            const int nr = int(q.FieldAsInteger(QStringLiteral("SessionNr")));
+            stored << nr;
+            const TActivity* s = f.list.FindSession(nr);
+            QCOMPARE(s->GetDate(), q.FieldAsDate(QStringLiteral("SessionDate")).toString(Qt::ISODate));
+            QCOMPARE(s->GetPlace(), q.FieldAsString(QStringLiteral("SessionPlace")).trimmed());
+        }
+        QCOMPARE(QSet<int>(found.cbegin(), found.cend()), stored);
+
+        // Every session's laps, in lap order, and none on a session without laps.
+        QHash<int, QList<QPair<double, double>>> laps;
+        q.Clear();
+        q.SQL() << QStringLiteral("select SessionNr, LapTime, LapDistance from TrainingSessionLaps order by SessionNr, LapNr");
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            laps[int(q.FieldAsInteger(QStringLiteral("SessionNr")))]
+                << qMakePair(q.FieldAsFloat(QStringLiteral("LapTime")), q.FieldAsFloat(QStringLiteral("LapDistance")));
+        QCOMPARE(laps.size() > 0, true);
+        QSet<QString> kindsWithLaps;
+        for (const int nr : found) {
+            const auto* td = dynamic_cast<const TTimeDistanceActivity*>(f.list.FindSession(nr));
+            if (!td) {
+                QVERIFY2(!laps.contains(nr), qPrintable(QStringLiteral("laps on session %1").arg(nr)));
+                continue;
+            }
+            QStringList times;
+            QStringList distances;
+            const int count = td->GetLaps(&times, &distances);
+            const QList<QPair<double, double>> expected = laps.value(nr);
+            QCOMPARE(count, int(expected.size()));
+            for (int i = 0; i < count; ++i) {
+                QCOMPARE(times[i].toDouble(), expected[i].first);
+                QCOMPARE(distances[i].toDouble(), expected[i].second);
+            }
+            if (count > 0)
+                kindsWithLaps << td->GetCode();
+        }
+        QVERIFY2(kindsWithLaps.size() >= 3, qPrintable(QStringList(kindsWithLaps.cbegin(), kindsWithLaps.cend()).join(',')));
+    }
+
     void sessionNumbersStartAtOneAndSkipUnsavedOnes()
     {
         Fixture f;
