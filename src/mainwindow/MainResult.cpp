@@ -86,13 +86,19 @@ QString TfrmMain::resultText(int columnId, int sessionNr) const
     const TActivity* session = GetVitrakApp()->ListedActivity(sessionNr);
     if (!session)
         return QString();
-    if (TActivityRowTexts::Direct(columnId))
-        return m_rowTexts.Text(*session, columnId);
-    if (m_cachedNr != sessionNr) {
-        m_cachedTexts = m_rowTexts.Texts(*session);
-        m_cachedNr = sessionNr;
+    try {
+        if (TActivityRowTexts::Direct(columnId))
+            return m_rowTexts.Text(*session, columnId);
+        if (m_cachedNr != sessionNr) {
+            m_cachedTexts = m_rowTexts.Texts(*session);
+            m_cachedNr = sessionNr;
+        }
+        return m_cachedTexts.value(columnId);
+    } catch (const Exception&) {
+        // A comment the diary cannot give now (a lost connection) shows as empty; painting goes
+        // on, and the next look asks again.
+        return QString();
     }
-    return m_cachedTexts.value(columnId);
 }
 
 int TfrmMain::rowOfSession(const TComplexGrid* grid, int sessionNr)

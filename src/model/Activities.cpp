@@ -179,6 +179,10 @@ void TActivities::AddFound(std::unique_ptr<TActivity> item)
     item->SetNames(m_names);
     item->SetDatabase(m_database);
     item->SetState(1);
+    if (m_comments) {
+        m_comments->Add(item->GetSessionNr());
+        item->SetCommentSource(m_comments);
+    }
     Append(std::move(item));
 }
 
@@ -191,6 +195,7 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
     Clear();
     CheckCriteria(criteria);
     m_unreadable = 0;
+    m_comments = std::make_shared<TCommentSource>(m_database, [this](int nr) { return Listed(nr); });
     // The laps of every time-and-distance kind are read together after the last kind, in one
     // pass over the lap table instead of one pass per kind.
     std::unique_ptr<TActivity> lapReader;

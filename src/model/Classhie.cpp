@@ -51,6 +51,7 @@ void TActivity::SetMain(const QString& date, const QString& place, const QString
     m_date = date;
     m_place = place;
     m_comment = comment;
+    m_commentPending = false;
     m_weight = w;
 }
 
@@ -397,17 +398,15 @@ void TActivity::Delete()
         false);
 }
 
-void TActivity::ReadMainColumns(TQuery& q, TActivity& target, bool joinCommentLines) const
+void TActivity::ReadMainColumns(TQuery& q, TActivity& target, bool found) const
 {
     const QString weight = GetFieldText(&q, QStringLiteral("SessionWeight"), dvkFloat);
-    QString comment = GetFieldText(&q, QStringLiteral("SessionComment"), dvkText);
-    if (joinCommentLines) {
-        comment.replace(QLatin1Char('\r'), QLatin1Char(' '));
-        comment.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    }
+    // A found row carries no comment; the session reads it when it is first asked for.
+    const QString comment = found ? QString() : GetFieldText(&q, QStringLiteral("SessionComment"), dvkText);
     const QString place = GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
     const QString date = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
     target.SetMain(date, place, comment, weight);
+    target.m_commentPending = found;
     const QString maxPulse = GetFieldText(&q, QStringLiteral("SessionMaxPulse"), dvkInteger);
     const QString avgPulse = GetFieldText(&q, QStringLiteral("SessionAvgPulse"), dvkInteger);
     const QString restPulse = GetFieldText(&q, QStringLiteral("SessionRestPulse"), dvkInteger);
@@ -421,6 +420,66 @@ void TActivity::ReadMainColumns(TQuery& q, TActivity& target, bool joinCommentLi
     const QString sleep = GetFieldText(&q, QStringLiteral("SessionSleepDuration"), dvkFloat);
     const QString quality = GetFieldText(&q, QStringLiteral("SessionSleepQuality"), dvkInteger);
     target.SetRest(Num::StrToInt(quality), sleep);
+}
+
+void TActivity::TakeFoundComment(const QString& stored) const
+{
+    // A result row shows the comment on one line.
+    QString comment = stored;
+    comment.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    comment.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    m_comment = comment;
+    m_commentPending = false;
+}
+
+QString TActivity::GetComment() const
+{
+    if (m_commentPending) {
+        if (m_commentSource)
+            m_commentSource->Fill(m_sessionNr);
+        if (m_commentPending) {
+            // A copy of a found session, or one the source no longer lists: its own row.
+            TQuery q = NewQuery();
+            q.SQL() << QStringLiteral("select SessionComment from TrainingSession") << QStringLiteral("where SessionNr = :snr");
+            q.SetParamInteger(QStringLiteral("snr"), m_sessionNr);
+            q.Open();
+            TakeFoundComment(q.Eof() ? QString() : GetFieldText(&q, QStringLiteral("SessionComment"), dvkText));
+        }
+    }
+    return m_comment;
+}
+
+void TCommentSource::Add(int sessionNr)
+{
+    m_position.insert(sessionNr, m_order.size());
+    m_order << sessionNr;
+}
+
+void TCommentSource::Fill(int sessionNr)
+{
+    // Well below the engine's limit on the length of an in list.
+    constexpr int Batch = 400;
+    QList<int> wanted;
+    for (qsizetype i = m_position.value(sessionNr, -1); i >= 0 && i < m_order.size() && wanted.size() < Batch; ++i) {
+        const TActivity* s = m_listed(m_order[i]);
+        if (s && s->m_commentPending)
+            wanted << m_order[i];
+    }
+    if (wanted.isEmpty())
+        return;
+    TQuery q(m_database);
+    QStringList names;
+    for (qsizetype i = 0; i < wanted.size(); ++i) {
+        const QString name = QStringLiteral("n%1").arg(i);
+        names << QLatin1Char(':') + name;
+        q.SetParamInteger(name, wanted[i]);
+    }
+    q.SQL() << QStringLiteral("select SessionNr, SessionComment from TrainingSession")
+            << QStringLiteral("where SessionNr in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    q.Open();
+    for (; !q.Eof(); q.Next())
+        if (const TActivity* s = m_listed(int(q.FieldAsInteger(QStringLiteral("SessionNr")))); s && s->m_commentPending)
+            s->TakeFoundComment(GetFieldText(&q, QStringLiteral("SessionComment"), dvkText));
 }
 
 void TActivity::Load()
@@ -472,8 +531,7 @@ void TActivity::AddSelectList(TQuery& q, const QString& nrColumn)
             << QStringLiteral("SessionPlace, SessionWeight, SessionRestPulse,")
             << QStringLiteral("SessionAvgPulse, SessionMaxPulse, SessionCalorie,")
             << QStringLiteral("SessionWeather, SessionTemperature, SessionWindDir,")
-            << QStringLiteral("SessionWind, SessionSleepQuality, SessionSleepDuration,")
-            << QStringLiteral("SessionComment");
+            << QStringLiteral("SessionWind, SessionSleepQuality, SessionSleepDuration");
 }
 
 void TActivity::AddCommonConditions(TQuery& q, const TSearchParams& c)

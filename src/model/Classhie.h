@@ -30,6 +30,7 @@
 #include "VitrakExceptions.h"
 #include "VitrakSettings.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -76,6 +77,26 @@ struct TPeriod {
 
 class TActivity;
 using TFoundHandler = std::function<void(std::unique_ptr<TActivity>)>;
+
+// The comments of a search's sessions, read when first asked for rather than with every found
+// row: a comment is a text blob, and reading one per row is most of the cost of a large search.
+// Asked for one session, it reads the comments of the next sessions of the result still waiting
+// for theirs in one statement, so a screen of rows or a sort over the column costs few reads.
+class TCommentSource
+{
+public:
+    using TLookup = std::function<TActivity*(int sessionNr)>;
+    TCommentSource(TDatabase* database, TLookup listed) : m_database(database), m_listed(std::move(listed)) {}
+    // Sessions in result order; each found session is added as it is read.
+    void Add(int sessionNr);
+    void Fill(int sessionNr);
+
+private:
+    TDatabase* m_database;
+    TLookup m_listed;
+    QList<int> m_order;
+    QHash<int, qsizetype> m_position;
+};
 
 class TActivity
 {
@@ -131,7 +152,9 @@ public:
     QString GetTemperature() const { return m_temperature; }
     QString GetWindSpeed() const { return m_windSpeed; }
     QString GetRestHours() const { return m_restHours; }
-    QString GetComment() const { return m_comment; }
+    // A found session's comment is read from the diary the first time it is asked for.
+    QString GetComment() const;
+    void SetCommentSource(std::shared_ptr<TCommentSource> source) { m_commentSource = std::move(source); }
     QString GetKindComment() const { return m_kindComment; }
     quint8 GetState() const { return m_state; }
     void SetState(quint8 state) { m_state = state; }
@@ -228,7 +251,9 @@ protected:
     QString m_code;
 
 private:
-    void ReadMainColumns(TQuery& q, TActivity& target, bool joinCommentLines) const;
+    friend class TCommentSource;
+    void ReadMainColumns(TQuery& q, TActivity& target, bool found) const;
+    void TakeFoundComment(const QString& stored) const;
     void InsertZoneValues(TQuery& q);
     // Runs work inside a transaction; on failure the diary and this object return to how they were.
     void Transacted(const std::function<void(TQuery&)>& work, bool restoreOnFailure);
@@ -250,7 +275,9 @@ private:
     QString m_windSpeed;
     QString m_restQuality = QStringLiteral("-1");
     QString m_restHours;
-    QString m_comment = QStringLiteral("Default");
+    mutable QString m_comment = QStringLiteral("Default");
+    mutable bool m_commentPending = false;
+    std::shared_ptr<TCommentSource> m_commentSource;
     QString m_kindComment = QStringLiteral("Default");
     quint8 m_state = 0;
     TDatabase* m_database = nullptr;

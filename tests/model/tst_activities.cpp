@@ -4,6 +4,7 @@
 #include "LumoUtilsErrors.h"
 #include "TestDiary.h"
 
+#include <QSet>
 #include <QTest>
 
 namespace
@@ -104,16 +105,30 @@ private Q_SLOTS:
         QCOMPARE(f.list.UnreadableCount(), 0);
 
         TQuery q(f.diary.Db());
-        q.SQL() << QStringLiteral("select SessionNr, SessionDate, SessionPlace from TrainingSession order by SessionNr");
+        // A copy of a found session asks for its comment before the list does.
+        const std::unique_ptr<TActivity> copy = f.list.FindSession(found.last())->Clone();
+        QString lastComment;
+        q.SQL() << QStringLiteral("select SessionNr, SessionDate, SessionPlace, SessionComment from TrainingSession "
+                                  "order by SessionNr desc");
         q.Open();
         QSet<int> stored;
+        int withComment = 0;
         for (; !q.Eof(); q.Next()) {
             const int nr = int(q.FieldAsInteger(QStringLiteral("SessionNr")));
             stored << nr;
             const TActivity* s = f.list.FindSession(nr);
             QCOMPARE(s->GetDate(), q.FieldAsDate(QStringLiteral("SessionDate")).toString(Qt::ISODate));
             QCOMPARE(s->GetPlace(), q.FieldAsString(QStringLiteral("SessionPlace")).trimmed());
+            // Comments are read after the search, in batches, asked here in another order than found.
+            QString comment = q.FieldAsString(QStringLiteral("SessionComment")).trimmed();
+            comment.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            QCOMPARE(s->GetComment(), comment);
+            withComment += comment.isEmpty() ? 0 : 1;
+            if (nr == found.last())
+                lastComment = comment;
         }
+        QVERIFY(withComment > 0);
+        QCOMPARE(copy->GetComment(), lastComment);
         QCOMPARE(QSet<int>(found.cbegin(), found.cend()), stored);
 
         // Every session's laps, in lap order, and none on a session without laps.
