@@ -457,8 +457,10 @@ void TCommentSource::Add(int sessionNr)
 
 void TCommentSource::Fill(int sessionNr)
 {
-    // Well below the engine's limit on the length of an in list.
-    constexpr int Batch = 400;
+    // A screen of rows sorted by date mixes every kind, each kind asking from its own place in
+    // the result: a small batch keeps that near the rows shown, and a sort over the column still
+    // takes the comments in a few thousand statements rather than one per session.
+    constexpr int Batch = 64;
     QList<int> wanted;
     for (qsizetype i = m_position.value(sessionNr, -1); i >= 0 && i < m_order.size() && wanted.size() < Batch; ++i) {
         const TActivity* s = m_listed(m_order[i]);
@@ -546,8 +548,12 @@ void TActivity::AddCommonConditions(TQuery& q, const TSearchParams& c)
 
 void TActivity::RunSearch(TQuery& q, QList<int>& foundNrs, const QString& orderBy)
 {
-    q.SQL() << orderBy;
+    // Found objects are put in date and number order here, from the values they hold, which
+    // costs far less than the engine sorting whole rows; numbers alone still come sorted.
+    if (!m_onFound)
+        q.SQL() << orderBy;
     m_unreadableRows = 0;
+    std::vector<std::unique_ptr<TActivity>> items;
     q.Open();
     try {
         for (; !q.Eof(); q.Next()) {
@@ -564,8 +570,7 @@ void TActivity::RunSearch(TQuery& q, QList<int>& foundNrs, const QString& orderB
                     ++m_unreadableRows;
                     continue;
                 }
-                foundNrs << nr;
-                m_onFound(std::move(item));
+                items.push_back(std::move(item));
             } else {
                 foundNrs << nr;
             }
@@ -575,6 +580,14 @@ void TActivity::RunSearch(TQuery& q, QList<int>& foundNrs, const QString& orderB
         throw;
     }
     q.Close();
+    std::sort(items.begin(), items.end(), [](const auto& a, const auto& b) {
+        const int byDate = QString::compare(a->m_date, b->m_date);
+        return byDate != 0 ? byDate < 0 : a->m_sessionNr < b->m_sessionNr;
+    });
+    for (std::unique_ptr<TActivity>& item : items) {
+        foundNrs << item->m_sessionNr;
+        m_onFound(std::move(item));
+    }
 }
 
 void TActivity::GetPlaces(QStringList& list) const

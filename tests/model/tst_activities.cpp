@@ -103,6 +103,20 @@ private Q_SLOTS:
         f.list.Search(kinds, TSearchParams(), {}, found);
         QCOMPARE(found.size(), made.Sessions);
         QCOMPARE(f.list.UnreadableCount(), 0);
+        // Kinds in the order asked, each in date and number order.
+        QList<int> ordered;
+        for (const auto& kind : GeneratedKinds()) {
+            TQuery byKind(f.diary.Db());
+            byKind.SQL() << QStringLiteral("select SessionNr from TrainingSession where SessionActivity = :code "
+                                           "order by SessionDate, SessionNr");
+            byKind.SetParamString(QStringLiteral("code"), kind.first);
+            byKind.Open();
+            for (; !byKind.Eof(); byKind.Next())
+                ordered << int(byKind.FieldAsInteger(QStringLiteral("SessionNr")));
+        }
+        QCOMPARE(found, ordered);
+        for (int i = 0; i < found.size(); ++i)
+            QCOMPARE(f.list.SessionAt(i)->GetSessionNr(), found[i]);
 
         TQuery q(f.diary.Db());
         // A copy of a found session asks for its comment before the list does.
