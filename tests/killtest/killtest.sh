@@ -24,6 +24,7 @@
 # it in 4 KB pieces as older kernels always do (newer ones keep a file written in large pieces in
 # large pieces, and a kill then seldom cuts a write in two). Everything lives in --work (settings,
 # lock files, diaries); the user's own settings and diaries are never touched.
+# killpoints.sh beside this script checks every moment of a run instead of random ones.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
