@@ -8,8 +8,10 @@
 //   kvistra-killdriver check DIARY JOURNAL
 //   kvistra-killdriver reopen DIARY JOURNAL
 //
-// CAMPAIGN is "mixed" (every kind of change, courses now and then) or "course" (mostly course
-// changes, each reaching hundreds of sessions). "reopen" opens the diary as the program does after
+// CAMPAIGN is "mixed" (every kind of change, courses now and then), "course" (mostly course
+// changes, each reaching hundreds of sessions) or "samecourse" (nothing but one course changed
+// again and again, each change rewriting every session bound to it and their laps, the previous
+// change's rows among them). "reopen" opens the diary as the program does after
 // a kill (which tidies what the kill left) and closes it again before checking; it ends with 4
 // when the program would not open the diary. The settings folders come from the environment.
 
@@ -114,6 +116,17 @@ QString lapsText(const QStringList& laps)
 
 // ---- the worker ----
 
+enum class TCampaign { Mixed, Course, SameCourse };
+
+TCampaign campaignOf(const QString& name)
+{
+    if (name == QLatin1String("course"))
+        return TCampaign::Course;
+    if (name == QLatin1String("samecourse"))
+        return TCampaign::SameCourse;
+    return TCampaign::Mixed;
+}
+
 struct TKnownSession {
     int Nr = 0;
     QString Code;
@@ -123,8 +136,8 @@ struct TKnownSession {
 class TWorker
 {
 public:
-    TWorker(TVitrakApp* app, TKillJournal& journal, bool courseHeavy, quint32 seed)
-        : m_app(app), m_journal(journal), m_courseHeavy(courseHeavy), m_rng(seed), m_seed(seed)
+    TWorker(TVitrakApp* app, TKillJournal& journal, TCampaign campaign, quint32 seed)
+        : m_app(app), m_journal(journal), m_campaign(campaign), m_rng(seed), m_seed(seed)
     {
     }
 
@@ -159,8 +172,12 @@ public:
 
     void Step()
     {
+        if (m_campaign == TCampaign::SameCourse) {
+            changeCourse(m_courses.isEmpty() ? 0 : m_courses.first().first);
+            return;
+        }
         const int r = pick(100);
-        if (m_courseHeavy) {
+        if (m_campaign == TCampaign::Course) {
             // The three courses that reach the most sessions take the changes.
             if (r < 65)
                 changeCourse(heavyCourse());
@@ -468,11 +485,20 @@ private:
         QStringList laps;
         m_app->GetCourseLaps(courseNr, &laps);
         int count = int(laps.size());
-        const int how = pick(10);
-        if (how < 2 && count < 8)
-            ++count;
-        else if (how < 3 && count > 1)
-            --count;
+        if (m_campaign == TCampaign::SameCourse) {
+            // Every change adds or drops a marker: the bound sessions' laps are renumbered,
+            // rewritten and the old ones removed, which leaves the most for the next change.
+            if (count < 8 && (count < 4 || pick(2) == 0))
+                ++count;
+            else if (count > 1)
+                --count;
+        } else {
+            const int how = pick(10);
+            if (how < 2 && count < 8)
+                ++count;
+            else if (how < 3 && count > 1)
+                --count;
+        }
         const double distance = 5 + pick(300) / 10.0;
         QStringList newLaps;
         double at = 0;
@@ -500,7 +526,7 @@ private:
 
     TVitrakApp* m_app;
     TKillJournal& m_journal;
-    bool m_courseHeavy;
+    TCampaign m_campaign;
     QRandomGenerator m_rng;
     quint32 m_seed;
     std::vector<TKnownSession> m_sessions;
@@ -527,7 +553,8 @@ int prepare(const QStringList& a)
 {
     const QString diary = a.value(0);
     const QString journalPath = a.value(1);
-    const bool heavy = a.value(2) == QLatin1String("course");
+    const TCampaign campaign = campaignOf(a.value(2));
+    const bool heavy = campaign != TCampaign::Mixed;
     const quint32 seed = a.value(3).toUInt();
     const int base = a.size() > 4 ? a.value(4).toInt() : (heavy ? 500 : 1500);
     const int perCourse = a.size() > 5 ? a.value(5).toInt() : 300;
@@ -546,9 +573,14 @@ int prepare(const QStringList& a)
     TVitrakApp* app = openApp(diary);
     {
         TKillJournal journal(journalPath);
-        TWorker worker(app, journal, heavy, seed);
+        TWorker worker(app, journal, campaign, seed);
         worker.Load();
-        if (heavy) {
+        if (campaign == TCampaign::SameCourse) {
+            worker.BindSessions(worker.AddCourse(QStringLiteral("RUN"), QStringLiteral("Tungbana"), 10,
+                                                 {QStringLiteral("2.00"), QStringLiteral("4.00"), QStringLiteral("6.00"),
+                                                  QStringLiteral("8.00"), QStringLiteral("9.00")}),
+                                perCourse);
+        } else if (heavy) {
             worker.BindSessions(worker.AddCourse(QStringLiteral("RUN"), QStringLiteral("Tungbana 1"), 10,
                                                  {QStringLiteral("2.50"), QStringLiteral("5.00"), QStringLiteral("7.50")}),
                                 perCourse);
@@ -578,9 +610,8 @@ int run(const QStringList& a)
 {
     const QString diary = a.value(0);
     TKillJournal journal(a.value(1));
-    const bool heavy = a.value(2) == QLatin1String("course");
     TVitrakApp* app = openApp(diary);
-    TWorker worker(app, journal, heavy, a.value(3).toUInt());
+    TWorker worker(app, journal, campaignOf(a.value(2)), a.value(3).toUInt());
     worker.Load();
     say(QStringLiteral("ready"));
     // Until killed; a count keeps a run that is never killed from going on for ever.

@@ -5,12 +5,15 @@
 # half-written session and every session on a course matching its course, and the engine's own
 # validation (gfix -v -full) must find nothing at all, neither errors nor warnings.
 #
-#   killtest.sh [--campaign mixed|course] [--kills N] [--seed S] [--work DIR] [--small]
+#   killtest.sh [--campaign mixed|course|samecourse] [--kills N] [--seed S] [--work DIR] [--small]
 #               [--page-size BYTES] [--min-ms MS] [--max-ms MS] [--on-failure stop|fresh]
 #               [--raw] [--split-cache] [--driver PATH]
 #
 # --campaign course makes nearly every change a course change that reaches hundreds of sessions;
 # mixed saves, changes and removes sessions of every kind and changes a course now and then.
+# samecourse is the quick way to the damage a course change can leave: a small diary, one course
+# with hundreds of sessions, and nothing but changes of that course one after the other, so nearly
+# every kill lands inside a change that rewrites the rows the previous change wrote.
 # --small prepares a smaller diary (the test suite's runs). --page-size makes the first diary with
 # pages of that size (older diaries have 8192), so the first openings convert it. --on-failure fresh
 # goes on with a new diary after a failure instead of stopping, so a long run counts failures.
@@ -21,6 +24,7 @@
 # it in 4 KB pieces as older kernels always do (newer ones keep a file written in large pieces in
 # large pieces, and a kill then seldom cuts a write in two). Everything lives in --work (settings,
 # lock files, diaries); the user's own settings and diaries are never touched.
+# killpoints.sh beside this script checks every moment of a run instead of random ones.
 set -uo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -54,7 +58,7 @@ while [ $# -gt 0 ]; do
     *) echo "okänt val: $1" >&2; exit 2 ;;
   esac
 done
-case "$campaign" in mixed|course) ;; *) echo "--campaign mixed eller course" >&2; exit 2 ;; esac
+case "$campaign" in mixed|course|samecourse) ;; *) echo "--campaign mixed, course eller samecourse" >&2; exit 2 ;; esac
 case "$on_failure" in stop|fresh) ;; *) echo "--on-failure stop eller fresh" >&2; exit 2 ;; esac
 [ -x "$driver" ] || { echo "drivrutinen saknas: $driver (bygg först)" >&2; exit 2; }
 command -v gfix >/dev/null || { echo "gfix saknas (paketet firebird3.0-utils)" >&2; exit 2; }
@@ -75,9 +79,9 @@ journal="$work/journal"
 
 # Sessions from the generator, and sessions bound to each of three courses (course campaign).
 if [ "$small" = 1 ]; then
-  if [ "$campaign" = course ]; then sizes=(200 120); else sizes=(400 0); fi
+  case "$campaign" in course) sizes=(200 120) ;; samecourse) sizes=(60 150) ;; *) sizes=(400 0) ;; esac
 else
-  if [ "$campaign" = course ]; then sizes=(500 300); else sizes=(1500 0); fi
+  case "$campaign" in course) sizes=(500 300) ;; samecourse) sizes=(100 360) ;; *) sizes=(1500 0) ;; esac
 fi
 
 say() { echo "$*" | tee -a "$log"; }
