@@ -152,6 +152,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         m_observer.Enabled = true;
         m_observer.OnChange = [this](const TObservation& o) { Notified(o); };
         app->Attach(&m_observer);
+        app->SetDiaryCheckHandler([this] {
+            QMetaObject::invokeMethod(this, [this] { diaryChecked(); }, Qt::QueuedConnection);
+        });
         m_findText.clear();
         UpdateCommandStates();
         // Until a control has the focus there is nothing to cut, copy or paste into.
@@ -181,6 +184,7 @@ TfrmMain::~TfrmMain()
         return;
     qApp->removeEventFilter(this);
     TVitrakApp* app = GetVitrakApp();
+    app->SetDiaryCheckHandler({});
     try {
         app->CloseDiary();
     } catch (const Exception&) {
@@ -923,11 +927,9 @@ void TfrmMain::openDiary()
             RunGuarded([this] { diaryOpenedPlaces(); });
             RunGuarded([this] { diaryOpenedLists(); });
             UpdateCommandStates();
-            const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
-            SetStatusText(TOrvelUtilString::CountText(
-                app->ActivityCount(), app->GetSettings().SearchAtStart
-                                          ? registered + QStringLiteral(", sökt årets aktiviteter")
-                                          : registered));
+            // The count comes with the read of the whole diary, which runs on after the opening.
+            SetStatusText(QString());
+            m_openedStatus = StatusText();
         }
     }
     if (!opened) {
@@ -945,6 +947,29 @@ void TfrmMain::openDiary()
             terminate(0);
         });
     }
+}
+
+void TfrmMain::diaryChecked()
+{
+    TVitrakApp* app = GetVitrakApp();
+    // A read of a diary opened since has its own call coming.
+    if (app->DiaryCheckRunning() || m_terminating)
+        return;
+    TWidgetInteraction ui;
+    if (!app->FinishDiaryCheck(ui)) {
+        if (m_splash)
+            m_splash->close();
+        terminate(1);
+        return;
+    }
+    if (app->CheckedSessionCount() < 0 || StatusText() != m_openedStatus)
+        return;
+    const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
+    SetStatusText(TOrvelUtilString::CountText(int(app->CheckedSessionCount()),
+                                              app->GetSettings().SearchAtStart
+                                                  ? registered + QStringLiteral(", sökt årets aktiviteter")
+                                                  : registered));
+    m_openedStatus = StatusText();
 }
 
 void TfrmMain::diaryOpenedPlaces()
