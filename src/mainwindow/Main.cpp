@@ -936,6 +936,8 @@ void TfrmMain::openDiary()
         terminate(1);
         return;
     }
+    // The window has what it needs from the diary; the read of the rest runs beside it.
+    app->StartDiaryCheck();
     RunGuarded([app] { app->ShowHelpAtStartup(); });
     Q_EMIT DiaryOpened();
     if (!m_screenshotFile.isEmpty()) {

@@ -3,6 +3,7 @@
 #include "ClasshieOther.h"
 #include "Courses.h"
 #include "DbCreate.h"
+#include "DbMisc.h"
 #include "DiaryFile.h"
 #include "RegistryKeys.h"
 
@@ -512,11 +513,20 @@ void TVitrakApp::LoadPlaces()
     try {
         QStringList codes;
         m_names->GetCodes(&codes);
+        // The places belong to the code, so no session object is needed to ask for them. One
+        // pass over the sessions serves every kind: the engine sorts the pairs, so each kind's
+        // places come in the order a question for that kind alone gives them.
+        QHash<QString, QStringList> byCode;
+        TQuery q(m_database.get());
+        q.SQL() << QStringLiteral("select distinct SessionActivity, SessionPlace from TrainingSession")
+                << QStringLiteral("where SessionPlace <> ''");
+        for (q.Open(); !q.Eof(); q.Next())
+            byCode[GetFieldText(&q, QStringLiteral("SessionActivity"), dvkText)]
+                << GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
         m_placeLists = QList<QStringList>(codes.size());
-        // The places belong to the code, so no session object is needed to ask for them.
         for (qsizetype i = 0; i < codes.size(); ++i) {
             Notify();
-            TActivity::PlacesOfCode(m_database.get(), codes[i], m_placeLists[i]);
+            m_placeLists[i] = byCode.value(codes[i]);
         }
     } catch (...) {
         finish();
@@ -640,12 +650,16 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         return false;
     }
     recordOpenDiary(m_database->DatabaseName());
-    startDiaryCheck();
+    m_checkedSessions = -1;
+    m_checkPending = true;
     return true;
 }
 
-void TVitrakApp::startDiaryCheck()
+void TVitrakApp::StartDiaryCheck()
 {
+    if (!m_checkPending || !DiaryOpen())
+        return;
+    m_checkPending = false;
     stopDiaryCheck();
     QString userName;
     QString password;
@@ -660,13 +674,14 @@ void TVitrakApp::startDiaryCheck()
 
 void TVitrakApp::stopDiaryCheck()
 {
+    m_checkPending = false;
     // The destructor stops the engine's read and waits for the worker.
     m_diaryCheck.reset();
 }
 
 bool TVitrakApp::DiaryCheckRunning() const
 {
-    return m_diaryCheck && m_diaryCheck->Outcome() == TDiaryCheck::Running;
+    return m_checkPending || (m_diaryCheck && m_diaryCheck->Outcome() == TDiaryCheck::Running);
 }
 
 void TVitrakApp::SetDiaryCheckHandler(std::function<void()> handler)
@@ -677,6 +692,7 @@ void TVitrakApp::SetDiaryCheckHandler(std::function<void()> handler)
 
 bool TVitrakApp::FinishDiaryCheck(TUserInteraction& ui)
 {
+    StartDiaryCheck();
     if (!m_diaryCheck)
         return DiaryOpen();
     const TDiaryCheck::TOutcome outcome = m_diaryCheck->Wait();

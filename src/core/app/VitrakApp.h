@@ -43,11 +43,14 @@ public:
     bool OpenDiaryInteractive(TUserInteraction& ui);
     // The opening reads every row of the diary once, so that a damaged file is named as such
     // before it shows as an empty diary or a failed search. The read runs after the opening on a
-    // connection of its own; FinishDiaryCheck waits for it and settles its outcome as the
-    // opening would have: a diary the read could not get through is closed and the person told
-    // through ui, and false means the program must end.
+    // connection of its own: StartDiaryCheck starts it once the window has what it needs from
+    // the diary (nothing happens when it has started or no opening asks for it).
+    // FinishDiaryCheck starts it if need be, waits for it and settles its outcome as the opening
+    // would have: a diary the read could not get through is closed and the person told through
+    // ui, and false means the program must end.
+    void StartDiaryCheck();
     bool FinishDiaryCheck(TUserInteraction& ui);
-    // True while the read runs.
+    // True while the read is due or runs.
     bool DiaryCheckRunning() const;
     // Called once when the read has finished, from the thread that made it; the caller hands it
     // on to its own thread. Set before the opening; an empty handler removes it.
@@ -234,7 +237,6 @@ private:
     void UnregisterActivityClasses();
     void ReportProgress(const QString& text);
 
-    void startDiaryCheck();
     // The program's message when the engine could not read the diary: the damage message when
     // the engine says the file is damaged.
     static void showEngineRefusal(TUserInteraction& ui, const QString& path, const QString& reason);
@@ -243,6 +245,7 @@ private:
     std::unique_ptr<TStartup> m_startup;
     std::unique_ptr<TDiaryCheck> m_diaryCheck;
     qint64 m_checkedSessions = -1;
+    bool m_checkPending = false; // opened, read not yet started
     // Shared with the check's worker, which calls the handler under the lock.
     struct CheckHandler {
         std::mutex Lock;
