@@ -924,7 +924,18 @@ void TfrmMain::openDiary()
                 m_entry->RefillKinds();
                 m_entry->RefillPrograms();
             });
-            RunGuarded([this] { diaryOpenedPlaces(); });
+            RunGuarded([this, app, &ui, &opened] {
+                try {
+                    diaryOpenedPlaces();
+                } catch (const EIBInterBaseError& e) {
+                    // The places are read from every session: damage there is the diary's.
+                    if (!app->CloseDamagedDiary(ui, e.Message()))
+                        throw;
+                    opened = false;
+                }
+            });
+        }
+        if (opened) {
             RunGuarded([this] { diaryOpenedLists(); });
             UpdateCommandStates();
             // The count comes with the read of the whole diary, which runs on after the opening.

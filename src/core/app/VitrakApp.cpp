@@ -708,6 +708,17 @@ bool TVitrakApp::FinishDiaryCheck(TUserInteraction& ui)
     return false;
 }
 
+bool TVitrakApp::CloseDamagedDiary(TUserInteraction& ui, const QString& reason)
+{
+    if (!IsDiaryDamage(reason))
+        return false;
+    const QString path = m_database->DatabaseName();
+    if (DiaryOpen())
+        CloseDiary();
+    showEngineRefusal(ui, path, reason);
+    return true;
+}
+
 void TVitrakApp::showEngineRefusal(TUserInteraction& ui, const QString& path, const QString& reason)
 {
     if (IsDiaryDamage(reason)) {

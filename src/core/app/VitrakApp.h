@@ -50,6 +50,9 @@ public:
     // ui, and false means the program must end.
     void StartDiaryCheck();
     bool FinishDiaryCheck(TUserInteraction& ui);
+    // When reason, an engine's error met while the diary is open, says the file is damaged: the
+    // diary is closed and the person told as a failed opening does, and the answer is true.
+    bool CloseDamagedDiary(TUserInteraction& ui, const QString& reason);
     // True while the read is due or runs.
     bool DiaryCheckRunning() const;
     // Called once when the read has finished, from the thread that made it; the caller hands it
