@@ -2,6 +2,7 @@
 #include "FbClient.h"
 #include "Main.h"
 #include "Screenshots.h"
+#include "StartTrace.h"
 #include "TerminationSignals.h"
 #include "VitrakApp.h"
 #include "VitrakApplication.h"
@@ -31,8 +32,9 @@ int main(int argc, char** argv)
     options.addOption(screenshots);
     options.process(application);
 
+    const QString traceFile = TStartTrace::RequestedFile();
     const bool pictures = options.isSet(screenshot) || options.isSet(screenshots);
-    if (pictures) {
+    if (pictures || !traceFile.isEmpty()) {
         // Nobody is there to answer: messages are written out and answered with "&Ok".
         SetModalRunner([](QDialog& dialog) {
             if (auto* msg = qobject_cast<TMsgDialog*>(&dialog)) {
@@ -59,6 +61,8 @@ int main(int argc, char** argv)
                     });
                 });
             }
+            if (!traceFile.isEmpty())
+                TStartTrace::Follow(main, traceFile);
             main.show();
             // Made after the engine has started (the server check above), so these handlers take
             // the place of the engine's own.

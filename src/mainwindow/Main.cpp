@@ -152,6 +152,9 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
         m_observer.Enabled = true;
         m_observer.OnChange = [this](const TObservation& o) { Notified(o); };
         app->Attach(&m_observer);
+        app->SetDiaryCheckHandler([this] {
+            QMetaObject::invokeMethod(this, [this] { diaryChecked(); }, Qt::QueuedConnection);
+        });
         m_findText.clear();
         UpdateCommandStates();
         // Until a control has the focus there is nothing to cut, copy or paste into.
@@ -181,6 +184,7 @@ TfrmMain::~TfrmMain()
         return;
     qApp->removeEventFilter(this);
     TVitrakApp* app = GetVitrakApp();
+    app->SetDiaryCheckHandler({});
     try {
         app->CloseDiary();
     } catch (const Exception&) {
@@ -920,20 +924,31 @@ void TfrmMain::openDiary()
                 m_entry->RefillKinds();
                 m_entry->RefillPrograms();
             });
-            RunGuarded([this] { diaryOpenedPlaces(); });
+            RunGuarded([this, app, &ui, &opened] {
+                try {
+                    diaryOpenedPlaces();
+                } catch (const EIBInterBaseError& e) {
+                    // The places are read from every session: damage there is the diary's.
+                    if (!app->CloseDamagedDiary(ui, e.Message()))
+                        throw;
+                    opened = false;
+                }
+            });
+        }
+        if (opened) {
             RunGuarded([this] { diaryOpenedLists(); });
             UpdateCommandStates();
-            const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
-            SetStatusText(TOrvelUtilString::CountText(
-                app->ActivityCount(), app->GetSettings().SearchAtStart
-                                          ? registered + QStringLiteral(", sökt årets aktiviteter")
-                                          : registered));
+            // The count comes with the read of the whole diary, which runs on after the opening.
+            SetStatusText(QString());
+            m_openedStatus = StatusText();
         }
     }
     if (!opened) {
         terminate(1);
         return;
     }
+    // The window has what it needs from the diary; the read of the rest runs beside it.
+    app->StartDiaryCheck();
     RunGuarded([app] { app->ShowHelpAtStartup(); });
     Q_EMIT DiaryOpened();
     if (!m_screenshotFile.isEmpty()) {
@@ -945,6 +960,29 @@ void TfrmMain::openDiary()
             terminate(0);
         });
     }
+}
+
+void TfrmMain::diaryChecked()
+{
+    TVitrakApp* app = GetVitrakApp();
+    // A read of a diary opened since has its own call coming.
+    if (app->DiaryCheckRunning() || m_terminating)
+        return;
+    TWidgetInteraction ui;
+    if (!app->FinishDiaryCheck(ui)) {
+        if (m_splash)
+            m_splash->close();
+        terminate(1);
+        return;
+    }
+    if (app->CheckedSessionCount() < 0 || StatusText() != m_openedStatus)
+        return;
+    const QString registered = QStringLiteral("aktivitet#\\er# är registrerad#\\e#");
+    SetStatusText(TOrvelUtilString::CountText(int(app->CheckedSessionCount()),
+                                              app->GetSettings().SearchAtStart
+                                                  ? registered + QStringLiteral(", sökt årets aktiviteter")
+                                                  : registered));
+    m_openedStatus = StatusText();
 }
 
 void TfrmMain::diaryOpenedPlaces()

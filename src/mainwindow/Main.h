@@ -191,6 +191,9 @@ private:
     void updateResultPosition();
     void updateToolbarChecks();
     void openDiary();
+    // The whole-diary read of the opening has finished: a damaged diary ends the program as a
+    // failed opening does; otherwise the status bar gets the count of sessions.
+    void diaryChecked();
     void terminate(int code);
     // Runs a handler so that no exception leaves the event that called it.
     void guarded(void (TfrmMain::*handler)());
@@ -229,6 +232,8 @@ private:
     bool m_layoutRestored = false;
     bool m_editShowsSession = false;
     QString m_screenshotFile;
+    // What the status bar showed when the opening ended; the count replaces only that.
+    QString m_openedStatus;
     QString m_findText;
 
     QTabWidget* m_pgctrlMain = nullptr;

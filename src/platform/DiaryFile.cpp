@@ -285,9 +285,14 @@ void ConvertDiaryFile(const QString& path, int pageSize)
     QFile::remove(backup);
 }
 
-void ReadThroughDiary(TDatabase* db)
+QHash<QString, qint64> ReadThroughDiary(TDatabase* db)
 {
-    rowCounts(db, tables(db));
+    const QStringList names = tables(db);
+    const QList<qint64> counts = rowCounts(db, names);
+    QHash<QString, qint64> rows;
+    for (qsizetype i = 0; i < names.size(); ++i)
+        rows.insert(names[i], counts[i]);
+    return rows;
 }
 
 bool IsDiaryDamage(const QString& engineMessage)

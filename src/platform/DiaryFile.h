@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QHash>
 #include <QString>
 
 class TDatabase;
@@ -34,8 +35,9 @@ bool DiaryNeedsConversion(const QString& path, int pageSize);
 void ConvertDiaryFile(const QString& path, int pageSize);
 
 // Reads every row of every table of the open diary, so that a damaged page shows now as the
-// engine's error (EIBInterBaseError) instead of later as an empty search.
-void ReadThroughDiary(TDatabase* db);
+// engine's error (EIBInterBaseError) instead of later as an empty search. The rows per table, by
+// the table's name in the catalogue (upper case).
+QHash<QString, qint64> ReadThroughDiary(TDatabase* db);
 
 // Whether the engine's message says that the database file itself is damaged.
 bool IsDiaryDamage(const QString& engineMessage);

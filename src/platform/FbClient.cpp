@@ -1,4 +1,5 @@
 #include "FbClient.h"
+#include "LibraryLoads.h"
 
 #include <QDir>
 #include <QLibrary>
@@ -14,20 +15,16 @@ template <typename F> bool resolve(QLibrary& lib, F& target, const char* name)
 FbClient* load()
 {
     static QLibrary lib;
-    const QStringList candidates = {
-#ifdef Q_OS_WIN
-        QStringLiteral("fbclient"),
-#else
-        QStringLiteral("libfbclient.so.2"), QStringLiteral("fbclient"),
-#endif
-    };
+    // The name with its version is given as such: a whole file name makes the library loader
+    // try it with ".so" appended in every library folder first.
     bool loaded = false;
-    for (const QString& name : candidates) {
-        lib.setFileName(name);
-        if (lib.load()) {
-            loaded = true;
-            break;
-        }
+#ifndef Q_OS_WIN
+    lib.setFileNameAndVersion(QStringLiteral("fbclient"), 2);
+    loaded = lib.load();
+#endif
+    if (!loaded) {
+        lib.setFileName(QStringLiteral("fbclient"));
+        loaded = lib.load();
     }
     if (!loaded)
         return nullptr;
@@ -45,7 +42,9 @@ FbClient* load()
                     resolve(lib, client.service_attach, "isc_service_attach") &&
                     resolve(lib, client.service_detach, "isc_service_detach") &&
                     resolve(lib, client.service_start, "isc_service_start") &&
-                    resolve(lib, client.service_query, "isc_service_query");
+                    resolve(lib, client.service_query, "isc_service_query") &&
+                    resolve(lib, client.client_version, "isc_get_client_version") &&
+                    resolve(lib, client.cancel_operation, "fb_cancel_operation");
     return ok ? &client : nullptr;
 }
 } // namespace
@@ -69,6 +68,7 @@ QString FbClient::ErrorText(const ISC_STATUS* status) const
 
 void EnsureFirebirdEnvironment()
 {
+    LibraryLoads::Prepare();
     const QString chosen = qEnvironmentVariable("FIREBIRD_LOCK");
     if (!chosen.isEmpty()) {
         // The engine makes the lock folder itself but not its parents.

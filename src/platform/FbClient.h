@@ -20,6 +20,8 @@ struct FbClient {
     decltype(&isc_service_detach) service_detach = nullptr;
     decltype(&isc_service_start) service_start = nullptr;
     decltype(&isc_service_query) service_query = nullptr;
+    decltype(&isc_get_client_version) client_version = nullptr;
+    decltype(&fb_cancel_operation) cancel_operation = nullptr;
 
     // The loaded library, or null when none with every function above could be loaded.
     static const FbClient* Instance();

@@ -13,7 +13,7 @@ public:
     virtual std::optional<QString> EngineVersion() = 0;
 };
 
-// Asks the embedded engine itself, on a throw-away database; the answer is kept for the process.
+// Asks the engine's client library, which makes no database; the answer is kept for the process.
 class TFirebirdProbe : public IServerProbe
 {
 public:

@@ -70,8 +70,10 @@ private Q_SLOTS:
         TestUser ui;
         QVERIFY2(app.OpenDiaryInteractive(ui), qPrintable(ui.messages.join(QLatin1Char('\n'))));
         QCOMPARE(ui.statuses, QStringList({rewriting, QStringLiteral("Initierar databas...")}));
+        QVERIFY(app.FinishDiaryCheck(ui));
         QVERIFY(ui.messages.isEmpty());
         QCOMPARE(app.ActivityCount(), 120);
+        QCOMPARE(app.CheckedSessionCount(), 120);
         QCOMPARE(DiaryFilePageSize(path), 4096);
         QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("Vitrak1.gdb")}));
         app.CloseDiary();
@@ -106,7 +108,8 @@ private Q_SLOTS:
 
         TVitrakApp app(std::make_shared<TestProbe>());
         TestUser ui;
-        QVERIFY(!app.OpenDiaryInteractive(ui));
+        // The read of the whole diary may finish after the opening itself.
+        QVERIFY(!(app.OpenDiaryInteractive(ui) && app.FinishDiaryCheck(ui)));
         QVERIFY(!app.DiaryOpen());
         QCOMPARE(ui.messages.size(), 1);
         const QString message = ui.messages.first();
@@ -118,6 +121,39 @@ private Q_SLOTS:
         QVERIFY(TestDiaryFile::OnlyBookkeepingChanged(before, TestDiaryFile::Bytes(path)));
         QCOMPARE(DiaryFilePageSize(path), pageSize);
         QCOMPARE(filesIn(dir.path()), QStringList({QStringLiteral("Vitrak1.gdb")}));
+    }
+
+    void theCheckOfTheWholeDiaryCountsItsSessions_data()
+    {
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("empty") << 0;
+        QTest::newRow("one") << 1;
+        QTest::newRow("several hundred") << 700;
+    }
+    void theCheckOfTheWholeDiaryCountsItsSessions()
+    {
+        QFETCH(int, sessions);
+        TestSettings settings;
+        QTemporaryDir dir;
+        const QString path = dir.path() + QStringLiteral("/Vitrak1.gdb");
+        TestDiaryFile::MakeDiary(path, DiaryPageSize, sessions);
+        SetDiaryFolder(dir.path());
+        TVitrakApp app(std::make_shared<TestProbe>());
+        TestUser ui;
+        QVERIFY(app.OpenDiaryInteractive(ui));
+        QVERIFY(app.FinishDiaryCheck(ui));
+        QVERIFY(ui.messages.isEmpty());
+        QCOMPARE(app.CheckedSessionCount(), qint64(sessions));
+        QVERIFY(app.DiaryOpen());
+        // Each opening counts again; closing stops a read still running without a word.
+        app.CloseDiary();
+        QCOMPARE(app.CheckedSessionCount(), qint64(sessions));
+        QVERIFY(app.OpenDiaryInteractive(ui));
+        QCOMPARE(app.CheckedSessionCount(), qint64(-1));
+        app.CloseDiary();
+        QVERIFY(!app.DiaryCheckRunning());
+        QVERIFY(!app.FinishDiaryCheck(ui));
+        QVERIFY(ui.messages.isEmpty());
     }
 
     void theOpenDiaryIsRecordedUntilItIsClosed()

@@ -107,7 +107,8 @@ private Q_SLOTS:
 
         TVitrakApp app(std::make_shared<TestProbe>());
         TestUser ui;
-        const bool opened = app.OpenDiaryInteractive(ui);
+        // The read of the whole diary may finish after the opening itself.
+        const bool opened = app.OpenDiaryInteractive(ui) && app.FinishDiaryCheck(ui);
         if (opened)
             app.CloseDiary();
         QFile::setPermissions(folder, folderRights);

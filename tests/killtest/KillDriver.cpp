@@ -544,7 +544,7 @@ TVitrakApp* openApp(const QString& diary)
     if (!app->ServerFound())
         throw Exception(QStringLiteral("no database engine"));
     TQuietUser ui;
-    if (!app->OpenDiaryInteractive(ui))
+    if (!app->OpenDiaryInteractive(ui) || !app->FinishDiaryCheck(ui))
         throw Exception(QStringLiteral("the diary did not open"));
     return app;
 }

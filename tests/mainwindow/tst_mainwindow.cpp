@@ -1,8 +1,10 @@
 #include "CDialog.h"
+#include "DbCreate.h"
 #include "FirstTimeSetup.h"
 #include "Main.h"
 #include "RegistryKeys.h"
 #include "Splash.h"
+#include "TestDiaryFile.h"
 #include "TestSettings.h"
 #include "VitrakApp.h"
 
@@ -10,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 
 namespace {
 class FakeProbe : public IServerProbe
@@ -85,7 +88,8 @@ private Q_SLOTS:
         main.show();
         QVERIFY(opened.wait(10000));
         QCOMPARE(main.windowTitle(), QStringLiteral("Kvistra - Användare 1"));
-        QCOMPARE(main.StatusText(), QStringLiteral("0 aktiviteter är registrerade"));
+        // The count comes with the read of the whole diary, after the opening.
+        QTRY_COMPARE(main.StatusText(), QStringLiteral("0 aktiviteter är registrerade"));
         QVERIFY(GetVitrakApp()->DiaryOpen());
 
         // "Nej" keeps the program running; "Ja" lets it close
@@ -107,6 +111,38 @@ private Q_SLOTS:
         QVERIFY(!main.SetUpOk());
         QCOMPARE(messages, QStringList({QStringLiteral(
                                "Interbase databas version 6 är inte installerad. Applikationen kommer nu att avslutas.")}));
+    }
+
+    // The read of the whole diary finishes after the window is usable; damage it finds still
+    // ends the program with the damage message, the diary closed. Last of all: the program's
+    // end leaves the application refusing further event loops.
+    void damageFoundAfterTheOpeningEndsTheProgram()
+    {
+        TestSettings settings;
+        const QString folder = settings.Folder() + QStringLiteral("/Databases/");
+        EnsureFirstTimeSetup(folder);
+        {
+            TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+            machine.OpenKey(RegKeys::Base, true);
+            machine.WriteBool(RegKeys::ShowHelpAtStartup, false);
+        }
+        const QString path = folder + QStringLiteral("Vitrak1.gdb");
+        QVERIFY(QFile::remove(path));
+        TestDiaryFile::MakeDiary(path, DiaryPageSize, 300);
+        TestDiaryFile::TearTablePage(path, QStringLiteral("TrainingSession"));
+        CreateVitrakApp(std::make_shared<FakeProbe>(QStringLiteral("LI-V6.3.11.33637 Firebird 3.0")));
+        QStringList messages;
+        SetModalRunner(Answerer{&messages, mrOk});
+        TfrmMain main;
+        QVERIFY(main.SetUpOk());
+        QEventLoop loop;
+        QTimer::singleShot(120000, &loop, [&loop] { loop.exit(-5); });
+        main.show();
+        QCOMPARE(loop.exec(), 1);
+        QVERIFY2(messages.size() == 1, qPrintable(messages.join(QStringLiteral("\n--\n"))));
+        QVERIFY2(messages.first().startsWith(QStringLiteral("Dagboken ") + path + QStringLiteral(" är skadad: ")),
+                 qPrintable(messages.first()));
+        QVERIFY(!GetVitrakApp()->DiaryOpen());
     }
 };
 

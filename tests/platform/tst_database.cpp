@@ -3,14 +3,38 @@
 #include "ServerProbe.h"
 #include "TestDiary.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <memory>
+#include <sys/inotify.h>
+#include <unistd.h>
 
 class TstDatabase : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    // First in the program, as the answer is kept for the process: the engine's version is known
+    // without anything made in the folder for temporary files.
+    void theEngineVersionIsKnownWithoutMakingADatabase()
+    {
+        const QByteArray before = qgetenv("TMPDIR");
+        QTemporaryDir dir;
+        const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_CREATE) >= 0);
+        qputenv("TMPDIR", QFile::encodeName(dir.path()));
+        const auto version = TFirebirdProbe().EngineVersion();
+        qputenv("TMPDIR", before);
+        char events[4096];
+        const ssize_t made = ::read(watch, events, sizeof events);
+        ::close(watch);
+        QVERIFY(version.has_value());
+        QVERIFY2(version->contains(QLatin1String("V6")), qPrintable(*version));
+        QVERIFY2(made < 0, "something was made in the folder for temporary files");
+    }
+
     void createsOwnerOnlyFileAndFolder()
     {
         QTemporaryDir dir;

@@ -3,6 +3,7 @@
 #include "ClasshieOther.h"
 #include "Courses.h"
 #include "DbCreate.h"
+#include "DbMisc.h"
 #include "DiaryFile.h"
 #include "RegistryKeys.h"
 
@@ -345,6 +346,8 @@ void TVitrakApp::SaveExercisePrograms()
 
 void TVitrakApp::CloseDiary()
 {
+    // The read of a diary being closed has nothing left to tell.
+    stopDiaryCheck();
     if (m_names) {
         UnregisterActivityClasses();
         m_activities->Clear();
@@ -510,11 +513,20 @@ void TVitrakApp::LoadPlaces()
     try {
         QStringList codes;
         m_names->GetCodes(&codes);
+        // The places belong to the code, so no session object is needed to ask for them. One
+        // pass over the sessions serves every kind: the engine sorts the pairs, so each kind's
+        // places come in the order a question for that kind alone gives them.
+        QHash<QString, QStringList> byCode;
+        TQuery q(m_database.get());
+        q.SQL() << QStringLiteral("select distinct SessionActivity, SessionPlace from TrainingSession")
+                << QStringLiteral("where SessionPlace <> ''");
+        for (q.Open(); !q.Eof(); q.Next())
+            byCode[GetFieldText(&q, QStringLiteral("SessionActivity"), dvkText)]
+                << GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
         m_placeLists = QList<QStringList>(codes.size());
-        // The places belong to the code, so no session object is needed to ask for them.
         for (qsizetype i = 0; i < codes.size(); ++i) {
             Notify();
-            TActivity::PlacesOfCode(m_database.get(), codes[i], m_placeLists[i]);
+            m_placeLists[i] = byCode.value(codes[i]);
         }
     } catch (...) {
         finish();
@@ -628,26 +640,94 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
     try {
         ui.ShowStatus(QStringLiteral("Initierar databas..."));
         OpenDiary();
-        // Every row is read once now, so that a damaged file is named as such at the start rather
-        // than showing as an empty diary or a failed search later.
-        ReadThroughDiary(m_database.get());
     } catch (const EIBInterBaseError& e) {
         if (DiaryOpen())
             CloseDiary();
-        if (IsDiaryDamage(e.Message())) {
-            ui.ShowMessage(damageMessage(UserFullPath(), e.Message()), MsgKind::Error, MsgButtons::Ok);
-            return false;
-        }
-        ui.ShowMessage(QStringLiteral("Interbase databas är inte startad. Starta Interbase innan du kör Kvistra. "
-                                      "I Interbase Manager som finns i kontrollpanelen, kan du ställa in så att "
-                                      "Interbase startas automatiskt. Applikationen kommer nu att avslutas. Info: ") +
-                           e.Message(),
-                       MsgKind::Error, MsgButtons::Ok);
+        showEngineRefusal(ui, UserFullPath(), e.Message());
         return false;
     } catch (const Exception& e) {
         ui.ShowMessage(e.Message(), MsgKind::Error, MsgButtons::Ok);
         return false;
     }
     recordOpenDiary(m_database->DatabaseName());
+    m_checkedSessions = -1;
+    m_checkPending = true;
     return true;
+}
+
+void TVitrakApp::StartDiaryCheck()
+{
+    if (!m_checkPending || !DiaryOpen())
+        return;
+    m_checkPending = false;
+    stopDiaryCheck();
+    QString userName;
+    QString password;
+    ReadDbLogin(userName, password);
+    m_checkedSessions = -1;
+    m_diaryCheck = std::make_unique<TDiaryCheck>(m_database->DatabaseName(), userName, [handler = m_checkHandler] {
+        std::lock_guard guard(handler->Lock);
+        if (handler->Call)
+            handler->Call();
+    });
+}
+
+void TVitrakApp::stopDiaryCheck()
+{
+    m_checkPending = false;
+    // The destructor stops the engine's read and waits for the worker.
+    m_diaryCheck.reset();
+}
+
+bool TVitrakApp::DiaryCheckRunning() const
+{
+    return m_checkPending || (m_diaryCheck && m_diaryCheck->Outcome() == TDiaryCheck::Running);
+}
+
+void TVitrakApp::SetDiaryCheckHandler(std::function<void()> handler)
+{
+    std::lock_guard guard(m_checkHandler->Lock);
+    m_checkHandler->Call = std::move(handler);
+}
+
+bool TVitrakApp::FinishDiaryCheck(TUserInteraction& ui)
+{
+    StartDiaryCheck();
+    if (!m_diaryCheck)
+        return DiaryOpen();
+    const TDiaryCheck::TOutcome outcome = m_diaryCheck->Wait();
+    const QString reason = m_diaryCheck->Message();
+    const QString path = m_database->DatabaseName();
+    m_checkedSessions = m_diaryCheck->Sessions();
+    stopDiaryCheck();
+    if (outcome == TDiaryCheck::Passed || outcome == TDiaryCheck::Cancelled)
+        return DiaryOpen();
+    if (DiaryOpen())
+        CloseDiary();
+    showEngineRefusal(ui, path, reason);
+    return false;
+}
+
+bool TVitrakApp::CloseDamagedDiary(TUserInteraction& ui, const QString& reason)
+{
+    if (!IsDiaryDamage(reason))
+        return false;
+    const QString path = m_database->DatabaseName();
+    if (DiaryOpen())
+        CloseDiary();
+    showEngineRefusal(ui, path, reason);
+    return true;
+}
+
+void TVitrakApp::showEngineRefusal(TUserInteraction& ui, const QString& path, const QString& reason)
+{
+    if (IsDiaryDamage(reason)) {
+        ui.ShowMessage(damageMessage(path, reason), MsgKind::Error, MsgButtons::Ok);
+        return;
+    }
+    ui.ShowMessage(QStringLiteral("Interbase databas är inte startad. Starta Interbase innan du kör Kvistra. "
+                                  "I Interbase Manager som finns i kontrollpanelen, kan du ställa in så att "
+                                  "Interbase startas automatiskt. Applikationen kommer nu att avslutas. Info: ") +
+                       reason,
+                   MsgKind::Error, MsgButtons::Ok);
 }

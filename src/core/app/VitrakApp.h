@@ -10,6 +10,7 @@
 #include "GridActivityColumns.h"
 #include "Pulses.h"
 #include "Database.h"
+#include "DiaryCheck.h"
 #include "Observer.h"
 #include "Startup.h"
 #include "UserInteraction.h"
@@ -17,7 +18,9 @@
 #include "VitrakHelp.h"
 #include "VitrakSettings.h"
 
+#include <functional>
 #include <memory>
+#include <mutex>
 
 // The one application object: it owns the open diary, the settings record and the diary user,
 // and is the facade through which windows reach data. It tells attached observers about long
@@ -38,6 +41,25 @@ public:
     // The checks and the connection of a diary opening; false means the program must end (the
     // person has been told why, except when the engine vanished, which ends it silently).
     bool OpenDiaryInteractive(TUserInteraction& ui);
+    // The opening reads every row of the diary once, so that a damaged file is named as such
+    // before it shows as an empty diary or a failed search. The read runs after the opening on a
+    // connection of its own: StartDiaryCheck starts it once the window has what it needs from
+    // the diary (nothing happens when it has started or no opening asks for it).
+    // FinishDiaryCheck starts it if need be, waits for it and settles its outcome as the opening
+    // would have: a diary the read could not get through is closed and the person told through
+    // ui, and false means the program must end.
+    void StartDiaryCheck();
+    bool FinishDiaryCheck(TUserInteraction& ui);
+    // When reason, an engine's error met while the diary is open, says the file is damaged: the
+    // diary is closed and the person told as a failed opening does, and the answer is true.
+    bool CloseDamagedDiary(TUserInteraction& ui, const QString& reason);
+    // True while the read is due or runs.
+    bool DiaryCheckRunning() const;
+    // Called once when the read has finished, from the thread that made it; the caller hands it
+    // on to its own thread. Set before the opening; an empty handler removes it.
+    void SetDiaryCheckHandler(std::function<void()> handler);
+    // Sessions of the diary as the read counted them; -1 until it has passed.
+    qint64 CheckedSessionCount() const { return m_checkedSessions; }
     void OpenDiary();
     void CloseDiary();
     bool DiaryOpen() const;
@@ -219,7 +241,21 @@ private:
     void UnregisterActivityClasses();
     void ReportProgress(const QString& text);
 
+    // The program's message when the engine could not read the diary: the damage message when
+    // the engine says the file is damaged.
+    static void showEngineRefusal(TUserInteraction& ui, const QString& path, const QString& reason);
+    void stopDiaryCheck();
+
     std::unique_ptr<TStartup> m_startup;
+    std::unique_ptr<TDiaryCheck> m_diaryCheck;
+    qint64 m_checkedSessions = -1;
+    bool m_checkPending = false; // opened, read not yet started
+    // Shared with the check's worker, which calls the handler under the lock.
+    struct CheckHandler {
+        std::mutex Lock;
+        std::function<void()> Call;
+    };
+    std::shared_ptr<CheckHandler> m_checkHandler = std::make_shared<CheckHandler>();
     bool m_serverFound = false;
     std::unique_ptr<TVitrakSettings> m_settings;
     std::unique_ptr<TUsers> m_users;
