@@ -2,6 +2,8 @@
 #include "LibraryLoads.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
 #include <QLibrary>
 #include <QStandardPaths>
 
@@ -66,18 +68,90 @@ QString FbClient::ErrorText(const ISC_STATUS* status) const
     return lines.join(QLatin1Char('\n'));
 }
 
+namespace {
+// Where the installed engine keeps its message file and configuration.
+QString systemEngineRoot()
+{
+    for (const char* dir : {"/usr/lib/x86_64-linux-gnu/firebird/3.0", "/usr/lib/aarch64-linux-gnu/firebird/3.0",
+                            "/usr/lib/firebird/3.0", "/opt/firebird"}) {
+        const QString root = QString::fromLatin1(dir);
+        if (QFileInfo::exists(root + QStringLiteral("/firebird.msg")))
+            return root;
+    }
+    return QString();
+}
+
+// The installed engine's settings with the ones the diaries rely on put last, in place of any
+// earlier line for the same setting.
+QByteArray engineConfiguration(const QString& systemRoot)
+{
+    QByteArray text;
+    QFile installed(systemRoot + QStringLiteral("/firebird.conf"));
+    if (installed.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : installed.readAll().split('\n'))
+            if (!line.trimmed().toLower().startsWith("gcpolicy"))
+                text += line + '\n';
+    text += "\n# Kvistra: old record versions are collected by the thread that meets them, never by a\n"
+            "# collector thread beside it. With both writing, a kill could leave a record whose older\n"
+            "# version was never written (measured: a broken chain in about 1 of 150 large changes).\n"
+            "GCPolicy = cooperative\n";
+    return text;
+}
+
+// An engine root of the program's own: its firebird.conf, everything else the installed one's.
+// The engine reads its configuration only from its root, so this is how a setting reaches the
+// embedded engine without changing the machine's configuration for other programs.
+void ensureEngineRoot(const QString& base)
+{
+    if (qEnvironmentVariableIsSet("FIREBIRD"))
+        return; // chosen by whoever started the program (measurements, other engine builds)
+    const QString system = systemEngineRoot();
+    if (system.isEmpty())
+        return; // an engine installed elsewhere keeps its own settings
+    const QString root = base + QStringLiteral("/kvistra-engine");
+    if (!QDir().mkpath(root))
+        return;
+    const QByteArray wanted = engineConfiguration(system);
+    QFile current(root + QStringLiteral("/firebird.conf"));
+    if (!current.open(QIODevice::ReadOnly) || current.readAll() != wanted) {
+        current.close();
+        QSaveFile conf(root + QStringLiteral("/firebird.conf"));
+        if (!conf.open(QIODevice::WriteOnly) || conf.write(wanted) != wanted.size() || !conf.commit())
+            return;
+    }
+    for (const char* name : {"firebird.msg", "plugins.conf", "databases.conf", "fbintl.conf", "plugins", "intl",
+                             "lib", "UDF"}) {
+        const QString target = system + QLatin1Char('/') + QLatin1String(name);
+        const QString link = root + QLatin1Char('/') + QLatin1String(name);
+        if (QFileInfo::exists(target) && QFileInfo(link).symLinkTarget() != QFileInfo(target).absoluteFilePath()) {
+            QFile::remove(link);
+            QFile::link(target, link);
+        }
+    }
+    // Without its message file the engine's reasons would read as numbers only.
+    if (QFileInfo::exists(root + QStringLiteral("/firebird.msg")))
+        qputenv("FIREBIRD", QFile::encodeName(root));
+}
+} // namespace
+
 void EnsureFirebirdEnvironment()
 {
-    LibraryLoads::Prepare();
     const QString chosen = qEnvironmentVariable("FIREBIRD_LOCK");
-    if (!chosen.isEmpty()) {
-        // The engine makes the lock folder itself but not its parents.
+    if (!chosen.isEmpty() && qEnvironmentVariableIsSet("FIREBIRD")) {
+        // Called again: nothing to find out, and the per-user folder is not asked for (asking
+        // makes it).
         QDir().mkpath(chosen);
         return;
     }
     QString base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (base.isEmpty())
         base = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    ensureEngineRoot(base);
+    if (!chosen.isEmpty()) {
+        // The engine makes the lock folder itself but not its parents.
+        QDir().mkpath(chosen);
+        return;
+    }
     const QString dir = base + QStringLiteral("/kvistra-firebird");
     QDir().mkpath(dir);
     QFile::setPermissions(dir, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);

@@ -30,6 +30,8 @@ struct FbClient {
     QString ErrorText(const ISC_STATUS* status) const;
 };
 
-// Points the embedded engine's lock files at a per-user folder unless the caller chose one;
-// the default lock folder is shared by every user of the machine and often not writable.
+// Points the embedded engine's lock files at a per-user folder unless the caller chose one (the
+// default lock folder is shared by every user of the machine and often not writable), and the
+// engine at a root of the program's own whose firebird.conf holds the settings the diaries rely
+// on, unless FIREBIRD names one already. Call before the first use of the engine in the process.
 void EnsureFirebirdEnvironment();

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "DbCreate.h"
+#include "FbClient.h"
 #include "ServerProbe.h"
 #include "TestDiary.h"
 
@@ -19,6 +20,8 @@ private Q_SLOTS:
     // without anything made in the folder for temporary files.
     void theEngineVersionIsKnownWithoutMakingADatabase()
     {
+        // The engine's own folders are made before, where they always are.
+        EnsureFirebirdEnvironment();
         const QByteArray before = qgetenv("TMPDIR");
         QTemporaryDir dir;
         const int watch = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);

@@ -1,0 +1,76 @@
+#include "Database.h"
+#include "FbClient.h"
+#include "TestDiary.h"
+
+#include <QFile>
+#include <QTest>
+
+namespace
+{
+// The engine settings of GC policy the file sets (commented lines aside).
+QStringList Policies(const QString& path)
+{
+    QFile conf(path);
+    QStringList policies;
+    if (conf.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : conf.readAll().split('\n'))
+            if (line.trimmed().toLower().startsWith("gcpolicy"))
+                policies << QString::fromLatin1(line.simplified());
+    return policies;
+}
+} // namespace
+
+// The engine runs from a root of the program's own, whose configuration holds the settings the
+// diaries rely on and whose message file still gives the engine's reasons in words.
+class TstEngineRoot : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void theEngineRunsFromTheProgramsOwnRoot()
+    {
+        if (!QFile::exists(QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0/firebird.msg")))
+            QSKIP("the engine is installed elsewhere");
+        QVERIFY(!qEnvironmentVariableIsSet("FIREBIRD"));
+        EnsureFirebirdEnvironment();
+        const QString root = qEnvironmentVariable("FIREBIRD");
+        QVERIFY(!root.isEmpty());
+
+        QCOMPARE(Policies(root + QStringLiteral("/firebird.conf")), QStringList{QStringLiteral("GCPolicy = cooperative")});
+
+        // The engine starts from it: a diary opens, and a failure is explained in words.
+        TestDiary diary;
+        TQuery q(diary.Db());
+        q.SQL() << QStringLiteral("select count(*) from TrainingSession");
+        q.Open();
+        QCOMPARE(q.Fields(0).toInt(), 0);
+        TDatabase missing;
+        missing.SetDatabaseName(diary.Folder() + QStringLiteral("/saknas.gdb"));
+        missing.Params() << QStringLiteral("USER_NAME=SYSDBA");
+        try {
+            missing.Open();
+            QFAIL("a missing diary opened");
+        } catch (const Exception& e) {
+            QVERIFY2(e.Message().contains(QStringLiteral("I/O error")), qPrintable(e.Message()));
+        }
+    }
+
+    void aChangedConfigurationIsWrittenAgain()
+    {
+        const QString root = qEnvironmentVariable("FIREBIRD");
+        if (root.isEmpty())
+            QSKIP("no engine root of the program's own here");
+        {
+            QFile conf(root + QStringLiteral("/firebird.conf"));
+            QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            conf.write("GCPolicy = combined\n");
+        }
+        qunsetenv("FIREBIRD");
+        EnsureFirebirdEnvironment();
+        QCOMPARE(qEnvironmentVariable("FIREBIRD"), root);
+        QCOMPARE(Policies(root + QStringLiteral("/firebird.conf")), QStringList{QStringLiteral("GCPolicy = cooperative")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstEngineRoot)
+#include "tst_engineroot.moc"
