@@ -68,6 +68,11 @@ sanitizer_environment() {
   export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1"
   export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
   export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
+  # The leak checker's thread-stopping tracer crashes at the exit of a program whose engine
+  # collects old record versions cooperatively (the program's own engine root), so the checked
+  # suite runs the installed engine's settings; the normal suite tests the program's root.
+  local installed=/usr/lib/x86_64-linux-gnu/firebird/3.0
+  if [ -e "$installed/firebird.msg" ]; then export FIREBIRD="$installed"; fi
 }
 
 build_fuzzers() {
