@@ -57,10 +57,29 @@ TDiaryCheck::TDiaryCheck(const QString& path, const QString& userName, std::func
                     state->attachment = attachmentOf(db);
                     stop = state->cancelled;
                 }
-                if (!stop)
-                    sessions = ReadThroughDiary(&db).value(QStringLiteral("TRAININGSESSION"), -1);
-                std::lock_guard guard(state->lock);
-                state->attachment = 0;
+                // A cancel that arrives after the read has ended stays pending on the attachment
+                // and would refuse its next call, the detach, leaving the file held by the engine
+                // (a diary put in its place would then be read as the old one). Once the read is
+                // over no cancel is taken any more.
+                const auto release = [&state, &db] {
+                    isc_db_handle handle = attachmentOf(db);
+                    {
+                        std::lock_guard guard(state->lock);
+                        state->attachment = 0;
+                    }
+                    if (const FbClient* fb = FbClient::Instance(); fb && handle != 0) {
+                        ISC_STATUS_ARRAY ignored{};
+                        fb->cancel_operation(ignored, &handle, fb_cancel_disable);
+                    }
+                };
+                try {
+                    if (!stop)
+                        sessions = ReadThroughDiary(&db).value(QStringLiteral("TRAININGSESSION"), -1);
+                } catch (...) {
+                    release();
+                    throw;
+                }
+                release();
             }
             if (stop)
                 outcome = Cancelled;
