@@ -13,6 +13,7 @@
 #include "FirstTimeSetup.h"
 #include "Main.h"
 #include "SearchPage.h"
+#include "ProcessStatus.h"
 #include "SessionFloor.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -71,18 +72,7 @@ double RowFloor(TDatabase& db)
 // The process's resident and peak memory in MB, from the kernel's own accounting.
 std::pair<double, double> Memory()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    double rss = 0;
-    double peak = 0;
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.simplified().split(' ');
-            if (parts.size() >= 2 && parts[0] == "VmRSS:")
-                rss = parts[1].toDouble() / 1024;
-            if (parts.size() >= 2 && parts[0] == "VmHWM:")
-                peak = parts[1].toDouble() / 1024;
-        }
-    return {rss, peak};
+    return {ProcessStatusKb("VmRSS") / 1024.0, ProcessStatusKb("VmHWM") / 1024.0};
 }
 
 void RunSize(const QString& folder, int n)

@@ -24,6 +24,8 @@
 #include <QProcess>
 #include <QTextStream>
 #include <algorithm>
+#include "ProcessStatus.h"
+
 #include <ctime>
 
 namespace
@@ -40,13 +42,7 @@ qint64 Now()
 
 qint64 PeakKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
+    return ProcessStatusKb("VmHWM");
 }
 
 // The lines "name value" of a trace file.

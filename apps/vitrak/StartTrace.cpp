@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QTextStream>
 #include <QTimer>
+#include "ProcessStatus.h"
+
 #include <ctime>
 
 namespace {
@@ -17,16 +19,9 @@ qint64 now()
     return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
-// The resident high-water mark of this process in kB, 0 when the system does not tell.
 qint64 peakKb()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return 0;
+    return ProcessStatusKb("VmHWM");
 }
 
 class Tracer : public QObject
