@@ -65,14 +65,13 @@ build_sanitized() {
 }
 
 sanitizer_environment() {
-  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1"
+  # intercept_tls_get_addr=0: the runtime of GCC 12 (and LLVM up to 16) takes a dynamic thread-local
+  # block that happens to start 16 bytes into a page for an old glibc's header and reads the words
+  # before it; the leak checker's tracer then dies at exit ("Tracer caught signal 11") now and then,
+  # in whichever program's blocks land there.
+  export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=1:check_initialization_order=1:intercept_tls_get_addr=0"
   export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1"
-  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0"
-  # The leak checker's thread-stopping tracer crashes at the exit of a program whose engine
-  # collects old record versions cooperatively (the program's own engine root), so the checked
-  # suite runs the installed engine's settings; the normal suite tests the program's root.
-  local installed=/usr/lib/x86_64-linux-gnu/firebird/3.0
-  if [ -e "$installed/firebird.msg" ]; then export FIREBIRD="$installed"; fi
+  export LSAN_OPTIONS="suppressions=$here/scripts/lsan.supp:print_suppressions=0:intercept_tls_get_addr=0"
 }
 
 build_fuzzers() {
