@@ -12,8 +12,8 @@
 #include "DiaryGenerator.h"
 #include "FirstTimeSetup.h"
 #include "Main.h"
-#include "SearchPage.h"
 #include "ProcessStatus.h"
+#include "SearchPage.h"
 #include "SessionFloor.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -65,7 +65,8 @@ double RowFloor(TDatabase& db)
     QString columns = CommonColumns;
     columns.remove(QStringLiteral(", SessionComment"));
     return Best(3, [&] {
-        Drain(db, QStringLiteral("select %1 from TrainingSession ts order by SessionDate, ts.SessionNr").arg(columns));
+        Drain(db, QStringLiteral("select %1 from TrainingSession ts order by SessionDate, ts.SessionNr")
+                      .arg(columns));
     });
 }
 
@@ -117,61 +118,72 @@ void RunSize(const QString& folder, int n)
         app->ColumnSettings().Add(app->ColumnSettings().NextId(), QStringLiteral("Löpning"), wide);
         main.FillColumnPresets();
 
-        const double floor = Floor(*app->Database());
-        const double rowFloor = RowFloor(*app->Database());
-        main.SearchPage()->Clear();
-        const double before = Memory().first;
-        QList<int> found;
-        const double engine = Best(
-            2, [&] { app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found); });
-        // The work this thread did, which the other programs on a busy machine do not stretch.
-        const auto cpuMs = [] {
-            timespec t{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-            return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
-        };
-        const double cpuBefore = cpuMs();
-        app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found);
-        const double engineCpu = cpuMs() - cpuBefore;
-        app->ClearResult();
-        const double search = Best(2, [&] { main.RunSearch(); });
-        const auto [listed, peak] = Memory();
-        out << QStringLiteral("floor (plain read of every kind): %1 ms\n").arg(floor, 0, 'f', 1);
-        out << QStringLiteral("row floor (session rows without the comment): %1 ms; search command %2 x row floor\n")
-                   .arg(rowFloor, 0, 'f', 1)
-                   .arg(search / rowFloor, 0, 'f', 2);
-        out << QStringLiteral("memory: %1 MB before the search, %2 MB listed (%3 KB per session), peak %4 MB\n")
-                   .arg(before, 0, 'f', 0)
-                   .arg(listed, 0, 'f', 0)
-                   .arg((listed - before) * 1024 / std::max(1, main.ResultCount()), 0, 'f', 2)
-                   .arg(peak, 0, 'f', 0);
-        out << QStringLiteral("session search alone: %1 ms, %2 sessions; %3 x floor\n")
-                   .arg(engine, 0, 'f', 1)
-                   .arg(found.size())
-                   .arg(engine / floor, 0, 'f', 2);
-        out << QStringLiteral("session search alone, processor time of the thread: %1 ms\n").arg(engineCpu, 0, 'f', 1);
-        out << QStringLiteral("search command to both grids filled and sorted: %1 ms, %2 rows; %3 x floor\n")
-                   .arg(search, 0, 'f', 1)
-                   .arg(main.ResultCount())
-                   .arg(search / floor, 0, 'f', 2);
+        // Under a profiler only the search command runs, so its samples are not lost among the floors'.
+        if (qEnvironmentVariableIsSet("KVISTRA_BENCH_PROFILE_SEARCH")) {
+            for (int i = 0; i < 3; ++i)
+                out << QStringLiteral("search command: %1 ms\n")
+                           .arg(Timed([&] { main.RunSearch(); }), 0, 'f', 1);
+        } else {
+            const double floor = Floor(*app->Database());
+            const double rowFloor = RowFloor(*app->Database());
+            main.SearchPage()->Clear();
+            const double before = Memory().first;
+            QList<int> found;
+            const double engine = Best(
+                2, [&] { app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found); });
+            // The work this thread did, which the other programs on a busy machine do not stretch.
+            const auto cpuMs = [] {
+                timespec t{};
+                clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+                return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+            };
+            const double cpuBefore = cpuMs();
+            app->SearchActivities(main.SearchPage()->CheckedKinds(), TSearchParams(), found);
+            const double engineCpu = cpuMs() - cpuBefore;
+            app->ClearResult();
+            const double search = Best(2, [&] { main.RunSearch(); });
+            const auto [listed, peak] = Memory();
+            out << QStringLiteral("floor (plain read of every kind): %1 ms\n").arg(floor, 0, 'f', 1);
+            out << QStringLiteral(
+                       "row floor (session rows without the comment): %1 ms; search command %2 x row floor\n")
+                       .arg(rowFloor, 0, 'f', 1)
+                       .arg(search / rowFloor, 0, 'f', 2);
+            out << QStringLiteral(
+                       "memory: %1 MB before the search, %2 MB listed (%3 KB per session), peak %4 MB\n")
+                       .arg(before, 0, 'f', 0)
+                       .arg(listed, 0, 'f', 0)
+                       .arg((listed - before) * 1024 / std::max(1, main.ResultCount()), 0, 'f', 2)
+                       .arg(peak, 0, 'f', 0);
+            out << QStringLiteral("session search alone: %1 ms, %2 sessions; %3 x floor\n")
+                       .arg(engine, 0, 'f', 1)
+                       .arg(found.size())
+                       .arg(engine / floor, 0, 'f', 2);
+            out << QStringLiteral("session search alone, processor time of the thread: %1 ms\n")
+                       .arg(engineCpu, 0, 'f', 1);
+            out << QStringLiteral(
+                       "search command to both grids filled and sorted: %1 ms, %2 rows; %3 x floor\n")
+                       .arg(search, 0, 'f', 1)
+                       .arg(main.ResultCount())
+                       .arg(search / floor, 0, 'f', 2);
 
-        auto* presets = main.findChild<QComboBox*>(QStringLiteral("cmbbxColumnPreset"));
-        const int count = presets->count();
-        double worst = 0;
-        for (int i = 0; i < 4; ++i)
-            worst = std::max(worst, Timed([&] { main.ColumnPresetChange(i % count); }));
-        out << QStringLiteral("preset switch (%1 columns and back, worst of 4): %2 ms; %3 x floor\n")
-                   .arg(main.ResultGrid()->ColCount())
-                   .arg(worst, 0, 'f', 1)
-                   .arg(worst / floor, 0, 'f', 2);
+            auto* presets = main.findChild<QComboBox*>(QStringLiteral("cmbbxColumnPreset"));
+            const int count = presets->count();
+            double worst = 0;
+            for (int i = 0; i < 4; ++i)
+                worst = std::max(worst, Timed([&] { main.ColumnPresetChange(i % count); }));
+            out << QStringLiteral("preset switch (%1 columns and back, worst of 4): %2 ms; %3 x floor\n")
+                       .arg(main.ResultGrid()->ColCount())
+                       .arg(worst, 0, 'f', 1)
+                       .arg(worst / floor, 0, 'f', 2);
 
-        main.ShowPage(pgResult);
-        main.ResultGrid()->SetRow(main.ResultGrid()->RowCount() / 2);
-        const double remove = Timed([&] { main.RemoveClick(); });
-        out << QStringLiteral("remove one session of %1: %2 ms; %3 x floor\n")
-                   .arg(main.ResultCount() + 1)
-                   .arg(remove, 0, 'f', 1)
-                   .arg(remove / floor, 0, 'f', 2);
+            main.ShowPage(pgResult);
+            main.ResultGrid()->SetRow(main.ResultGrid()->RowCount() / 2);
+            const double remove = Timed([&] { main.RemoveClick(); });
+            out << QStringLiteral("remove one session of %1: %2 ms; %3 x floor\n")
+                       .arg(main.ResultCount() + 1)
+                       .arg(remove, 0, 'f', 1)
+                       .arg(remove / floor, 0, 'f', 2);
+        }
         out.flush();
         main.hide();
     }

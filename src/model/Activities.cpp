@@ -1,5 +1,6 @@
 #include "Activities.h"
 
+#include "ClasshieTimeDist.h"
 #include "DbMisc.h"
 #include "LumoUtils.h"
 
@@ -179,10 +180,8 @@ void TActivities::AddFound(std::unique_ptr<TActivity> item)
     item->SetNames(m_names);
     item->SetDatabase(m_database);
     item->SetState(1);
-    if (m_comments) {
-        m_comments->Add(item->GetSessionNr());
-        item->SetCommentSource(m_comments);
-    }
+    if (m_deferred.Comments)
+        item->Defer(m_deferred);
     Append(std::move(item));
 }
 
@@ -195,11 +194,9 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
     Clear();
     CheckCriteria(criteria);
     m_unreadable = 0;
-    m_comments = std::make_shared<TCommentSource>(m_database, [this](int nr) { return Listed(nr); });
-    // The laps of every time-and-distance kind are read together after the last kind, in one
-    // pass over the lap table instead of one pass per kind.
-    std::unique_ptr<TActivity> lapReader;
-    QList<TActivity*> withLaps;
+    const auto listed = [this](int nr) { return Listed(nr); };
+    m_deferred.Comments = std::make_shared<TCommentSource>(m_database, listed);
+    m_deferred.Laps = std::make_shared<TLapSource>(m_database, listed);
     for (const QString& name : names) {
         if (progress)
             progress(name);
@@ -219,16 +216,8 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
             ofKind.reserve(qsizetype(m_sessions.size() - first));
             for (size_t i = first; i < m_sessions.size(); ++i)
                 ofKind << m_sessions[i].get();
-            if (model->Family() == TActivityFamily::TimeDistance) {
-                withLaps << ofKind;
-                if (!lapReader)
-                    lapReader = std::move(model);
-            } else {
-                model->AfterSearch(ofKind);
-            }
+            model->AfterSearch(ofKind);
         }
         found << m_foundNrs;
     }
-    if (lapReader)
-        lapReader->AfterSearch(withLaps);
 }

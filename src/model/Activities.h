@@ -65,6 +65,6 @@ private:
     std::vector<std::unique_ptr<TActivity>> m_sessions;
     QHash<int, TActivity*> m_byNr;
     QList<int> m_foundNrs;
-    std::shared_ptr<TCommentSource> m_comments;
+    TDeferredParts m_deferred;
     int m_unreadable = 0;
 };

@@ -449,10 +449,30 @@ QString TActivity::GetComment() const
     return m_comment;
 }
 
-void TCommentSource::Add(int sessionNr)
+void TFoundOrder::Add(int sessionNr)
 {
     m_position.insert(sessionNr, m_order.size());
     m_order << sessionNr;
+}
+
+QList<int> TFoundOrder::Following(int sessionNr, int count, const TUnread& unread) const
+{
+    QList<int> wanted;
+    for (qsizetype i = count < 1 ? 0 : m_position.value(sessionNr, -1);
+         i >= 0 && i < m_order.size() && (count < 1 || wanted.size() < count); ++i) {
+        const TActivity* s = m_listed(m_order[i]);
+        if (s && unread(*s))
+            wanted << m_order[i];
+    }
+    return wanted;
+}
+
+void TActivity::Defer(const TDeferredParts& parts)
+{
+    if (parts.Comments) {
+        parts.Comments->Add(m_sessionNr);
+        m_commentSource = parts.Comments;
+    }
 }
 
 void TCommentSource::Fill(int sessionNr)
@@ -461,26 +481,15 @@ void TCommentSource::Fill(int sessionNr)
     // the result: a small batch keeps that near the rows shown, and a sort over the column still
     // takes the comments in a few thousand statements rather than one per session.
     constexpr int Batch = 64;
-    QList<int> wanted;
-    for (qsizetype i = m_position.value(sessionNr, -1); i >= 0 && i < m_order.size() && wanted.size() < Batch; ++i) {
-        const TActivity* s = m_listed(m_order[i]);
-        if (s && s->m_commentPending)
-            wanted << m_order[i];
-    }
+    const QList<int> wanted = Following(sessionNr, Batch, [](const TActivity& s) { return s.m_commentPending; });
     if (wanted.isEmpty())
         return;
     TQuery q(m_database);
-    QStringList names;
-    for (qsizetype i = 0; i < wanted.size(); ++i) {
-        const QString name = QStringLiteral("n%1").arg(i);
-        names << QLatin1Char(':') + name;
-        q.SetParamInteger(name, wanted[i]);
-    }
     q.SQL() << QStringLiteral("select SessionNr, SessionComment from TrainingSession")
-            << QStringLiteral("where SessionNr in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')');
+            << QStringLiteral("where SessionNr in ") + NumberParams(q, wanted);
     q.Open();
     for (; !q.Eof(); q.Next())
-        if (const TActivity* s = m_listed(int(q.FieldAsInteger(QStringLiteral("SessionNr")))); s && s->m_commentPending)
+        if (const TActivity* s = Listed(int(q.FieldAsInteger(QStringLiteral("SessionNr")))); s && s->m_commentPending)
             s->TakeFoundComment(GetFieldText(&q, QStringLiteral("SessionComment"), dvkText));
 }
 

@@ -82,20 +82,44 @@ using TFoundHandler = std::function<void(std::unique_ptr<TActivity>)>;
 // row: a comment is a text blob, and reading one per row is most of the cost of a large search.
 // Asked for one session, it reads the comments of the next sessions of the result still waiting
 // for theirs in one statement, so a screen of rows or a sort over the column costs few reads.
-class TCommentSource
+// The sessions of a search result in the order they were found, for a part of them the search
+// leaves unread: the part is read for a batch of sessions from the one first asked for.
+class TFoundOrder
 {
 public:
     using TLookup = std::function<TActivity*(int sessionNr)>;
-    TCommentSource(TDatabase* database, TLookup listed) : m_database(database), m_listed(std::move(listed)) {}
-    // Sessions in result order; each found session is added as it is read.
+    using TUnread = std::function<bool(const TActivity&)>;
+    TFoundOrder(TDatabase* database, TLookup listed) : m_database(database), m_listed(std::move(listed)) {}
+    // Each found session is added as it is read.
     void Add(int sessionNr);
-    void Fill(int sessionNr);
+
+protected:
+    // Up to count listed sessions from sessionNr on, in found order, whose part is unread; all of
+    // them for a count below 1.
+    QList<int> Following(int sessionNr, int count, const TUnread& unread) const;
+    TActivity* Listed(int sessionNr) const { return m_listed(sessionNr); }
+
+    TDatabase* m_database;
 
 private:
-    TDatabase* m_database;
     TLookup m_listed;
     QList<int> m_order;
     QHash<int, qsizetype> m_position;
+};
+
+class TCommentSource : public TFoundOrder
+{
+public:
+    using TFoundOrder::TFoundOrder;
+    void Fill(int sessionNr);
+};
+
+class TLapSource; // the time-and-distance family's laps
+
+// What a search leaves unread in the sessions it lists, to be read when first asked for.
+struct TDeferredParts {
+    std::shared_ptr<TCommentSource> Comments;
+    std::shared_ptr<TLapSource> Laps;
 };
 
 class TActivity
@@ -154,7 +178,8 @@ public:
     QString GetRestHours() const { return m_restHours; }
     // A found session's comment is read from the diary the first time it is asked for.
     QString GetComment() const;
-    void SetCommentSource(std::shared_ptr<TCommentSource> source) { m_commentSource = std::move(source); }
+    // A listed session joins the sources of what its search left unread.
+    virtual void Defer(const TDeferredParts& parts);
     QString GetKindComment() const { return m_kindComment; }
     quint8 GetState() const { return m_state; }
     void SetState(quint8 state) { m_state = state; }

@@ -188,9 +188,16 @@ void TWorkout::ReadFoundRow(TQuery& q, TActivity* found) const
 {
     TActivity::ReadFoundRow(q, found);
     auto* workout = static_cast<TWorkout*>(found);
+    // Named once: making the fifteen names anew for every found row cost more than reading them.
+    static const QStringList weightColumns = [] {
+        QStringList names;
+        for (int n = 1; n <= 15; ++n)
+            names << QStringLiteral("WoEx%1").arg(n);
+        return names;
+    }();
     TWorkoutRows rows;
     for (int n = 1; n <= 15; ++n)
-        rows[size_t(n - 1)].Weight = GetFieldText(&q, QStringLiteral("WoEx%1").arg(n), dvkFloat);
+        rows[size_t(n - 1)].Weight = GetFieldText(&q, weightColumns[n - 1], dvkFloat);
     workout->SetRows(rows);
     workout->SetExercisePrograms(m_programs);
     const QString program = GetFieldText(&q, QStringLiteral("ExProgId"), dvkInteger);

@@ -72,6 +72,13 @@ void TTimeDistanceActivity::SetLaps(const QStringList* times, const QStringList*
     TLaps::CheckLaps(times, distances, GetDuration(), m_distance);
     m_lapTimes = *times;
     m_lapDistances = *distances;
+    m_lapsPending = false;
+}
+
+int TTimeDistanceActivity::LapCount() const
+{
+    ensureLaps();
+    return int(m_lapTimes.size());
 }
 
 int TTimeDistanceActivity::GetLaps(QStringList* times, QStringList* distances) const
@@ -80,6 +87,7 @@ int TTimeDistanceActivity::GetLaps(QStringList* times, QStringList* distances) c
         throw EActivityLapsError(QStringLiteral("Classhie 11"));
     if (!distances)
         throw EActivityLapsError(QStringLiteral("Classhie 12"));
+    ensureLaps();
     *times = m_lapTimes;
     *distances = m_lapDistances;
     return int(m_lapTimes.size());
@@ -99,7 +107,7 @@ QString TTimeDistanceActivity::LapKmTime(int index) const
     return TD::KmTime(m_lapTimes[index], m_lapDistances[index]);
 }
 
-void TTimeDistanceActivity::readLaps(TQuery& q)
+void TTimeDistanceActivity::readLaps(TQuery& q) const
 {
     q.SQL() << QStringLiteral("select * from TrainingSessionLaps") << QStringLiteral("where SessionNr = :snr")
             << QStringLiteral("order by LapNr");
@@ -114,6 +122,46 @@ void TTimeDistanceActivity::readLaps(TQuery& q)
     q.Close();
     m_lapTimes = times;
     m_lapDistances = distances;
+    m_lapsPending = false;
+}
+
+void TTimeDistanceActivity::ensureLaps() const
+{
+    if (!m_lapsPending)
+        return;
+    if (m_lapSource)
+        m_lapSource->Fill(GetSessionNr());
+    if (m_lapsPending) {
+        // A copy of a found session, or one the source no longer lists: its own laps.
+        TQuery q = NewQuery();
+        readLaps(q);
+    }
+}
+
+void TTimeDistanceActivity::Defer(const TDeferredParts& parts)
+{
+    TTimeActivity::Defer(parts);
+    if (parts.Laps) {
+        parts.Laps->Add(GetSessionNr());
+        m_lapSource = parts.Laps;
+        m_lapsPending = true;
+    }
+}
+
+void TLapSource::Fill(int sessionNr)
+{
+    constexpr int Batch = 64;
+    constexpr int FullPassAfter = 8;
+    const auto unread = [](const TActivity& s) {
+        const auto* td = dynamic_cast<const TTimeDistanceActivity*>(&s);
+        return td && td->m_lapsPending;
+    };
+    const QList<int> wanted = Following(sessionNr, ++m_batches > FullPassAfter ? 0 : Batch, unread);
+    QList<TTimeDistanceActivity*> sessions;
+    sessions.reserve(wanted.size());
+    for (int nr : wanted)
+        sessions << static_cast<TTimeDistanceActivity*>(Listed(nr));
+    TTimeDistanceActivity::ReadLapsOf(m_database, sessions);
 }
 
 void TTimeDistanceActivity::LoadLaps()
@@ -122,16 +170,13 @@ void TTimeDistanceActivity::LoadLaps()
     readLaps(q);
 }
 
-void TTimeDistanceActivity::AfterSearch(const QList<TActivity*>& found)
+void TTimeDistanceActivity::ReadLapsOf(TDatabase* database, const QList<TTimeDistanceActivity*>& sessions)
 {
-    // The laps of all found sessions in a few statements instead of one per session: the number
-    // range of the found sessions when they fill much of it, else lists of their numbers.
     QHash<int, TTimeDistanceActivity*> byNr;
     QList<int> nrs;
-    for (TActivity* a : found) {
-        auto* td = dynamic_cast<TTimeDistanceActivity*>(a);
-        if (!td)
-            continue;
+    byNr.reserve(sessions.size());
+    nrs.reserve(sessions.size());
+    for (TTimeDistanceActivity* td : sessions) {
         td->m_lapTimes.clear();
         td->m_lapDistances.clear();
         byNr.insert(td->GetSessionNr(), td);
@@ -157,7 +202,7 @@ void TTimeDistanceActivity::AfterSearch(const QList<TActivity*>& found)
         }
         q.Close();
     };
-    TQuery q = NewQuery();
+    TQuery q(database);
     const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
     if (qint64(nrs.size()) * 32 >= span) {
         // Laps belong to time-and-distance sessions only, and the found ones may be of several
@@ -167,29 +212,28 @@ void TTimeDistanceActivity::AfterSearch(const QList<TActivity*>& found)
         q.SetParamInteger(QStringLiteral("lo"), nrs.first());
         q.SetParamInteger(QStringLiteral("hi"), nrs.last());
         read(q);
-        return;
-    }
-    constexpr int Chunk = 500; // well below the engine's limit on the length of an in list
-    for (qsizetype from = 0; from < nrs.size(); from += Chunk) {
-        const qsizetype to = std::min<qsizetype>(nrs.size(), from + Chunk);
-        QStringList names;
-        q.Clear();
-        for (qsizetype i = from; i < to; ++i) {
-            const QString name = QStringLiteral("n%1").arg(i - from);
-            names << QLatin1Char(':') + name;
-            q.SetParamInteger(name, nrs[i]);
+    } else {
+        constexpr int Chunk = 500;
+        for (qsizetype from = 0; from < nrs.size(); from += Chunk) {
+            q.Clear();
+            q.SQL() << QStringLiteral("select SessionNr, LapDistance, LapTime")
+                    << QStringLiteral("from TrainingSessionLaps")
+                    << QStringLiteral("where SessionNr in ") + NumberParams(q, nrs.mid(from, Chunk))
+                    << QStringLiteral("order by SessionNr, LapNr");
+            read(q);
         }
-        q.SQL() << QStringLiteral("select SessionNr, LapDistance, LapTime") << QStringLiteral("from TrainingSessionLaps")
-                << QStringLiteral("where SessionNr in (") + names.join(QStringLiteral(", ")) + QLatin1Char(')')
-                << QStringLiteral("order by SessionNr, LapNr");
-        read(q);
     }
+    // Only a whole read counts: a failed one leaves them all to be asked again.
+    for (TTimeDistanceActivity* td : sessions)
+        td->m_lapsPending = false;
 }
 
 // ---- persistence ----
 
 void TTimeDistanceActivity::BeforeSave()
 {
+    // A found session's laps are in the diary only until the save rewrites them.
+    ensureLaps();
     if (m_courseNr.isEmpty())
         return;
     // The course decides place, distance and lap markers; the lap times stay the session's.
@@ -221,6 +265,7 @@ void TTimeDistanceActivity::BuildInsertDetails(TQuery& q)
     // Lap times are only written beside distances. A course whose markers were all removed
     // leaves none, and its times must not vanish with the save: the save is refused instead, as
     // for any other count of markers that does not fit the times.
+    ensureLaps();
     if (m_lapDistances.isEmpty() &&
         std::any_of(m_lapTimes.cbegin(), m_lapTimes.cend(), [](const QString& t) { return !IsBlank(t); }))
         throw EActivityLapsError(QStringLiteral("Classhie 14"));
@@ -261,6 +306,7 @@ void TTimeDistanceActivity::LoadDetails(TQuery& q)
 
 void TTimeDistanceActivity::UpdateDetails(TQuery& q)
 {
+    ensureLaps();
     BuildDeleteDetails(q);
     ExecAny(q);
     q.Clear();

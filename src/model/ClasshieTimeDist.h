@@ -52,7 +52,7 @@ public:
     // Replaces the lap markers after checking them against Duration and Distance (see TLaps).
     void SetLaps(const QStringList* times, const QStringList* distances);
     int GetLaps(QStringList* times, QStringList* distances) const;
-    int LapCount() const { return int(m_lapTimes.size()); }
+    int LapCount() const;
     // Speed and km time of a lap marker, measured from the start; empty beyond the last lap.
     QString LapSpeed(int index) const;
     QString LapKmTime(int index) const;
@@ -87,7 +87,10 @@ public:
     int PropagateCourseNewLaps(int courseNr, const QString& place, const QStringList& lapDistances,
                                const QString& distance);
 
-    void AfterSearch(const QList<TActivity*>& found) override;
+    void Defer(const TDeferredParts& parts) override;
+    // Reads the laps of found sessions in a few statements: one ordered pass over the range of
+    // their numbers when they fill much of it, else lists of their numbers.
+    static void ReadLapsOf(TDatabase* database, const QList<TTimeDistanceActivity*>& sessions);
 
 protected:
     using TTimeActivity::TTimeActivity;
@@ -102,14 +105,32 @@ protected:
     virtual void AddCourseRecordsQuery(TQuery& q) const = 0;
 
 private:
-    void readLaps(TQuery& q);
+    friend class TLapSource;
+    void readLaps(TQuery& q) const;
+    // A found session reads its laps when they are first asked for.
+    void ensureLaps() const;
     int propagate(int courseNr, const QString& place, const QStringList& lapDistances, const QString& distance,
                   bool newLaps);
 
     QString m_distance = QStringLiteral("-1");
     QString m_courseNr; // empty: not bound to a course
-    QStringList m_lapTimes;
-    QStringList m_lapDistances;
+    mutable QStringList m_lapTimes;
+    mutable QStringList m_lapDistances;
+    mutable bool m_lapsPending = false;
+    std::shared_ptr<TLapSource> m_lapSource;
+};
+
+// The laps of the time-and-distance sessions a search lists. A screen of rows takes a batch near
+// the row asked for; a sort, an export or a chart goes through every row, and after a few batches
+// the rest are read in one pass, as a search that read them all would have.
+class TLapSource : public TFoundOrder
+{
+public:
+    using TFoundOrder::TFoundOrder;
+    void Fill(int sessionNr);
+
+private:
+    int m_batches = 0;
 };
 
 // The five kinds share one table layout: Nr, Duration, Distance, Comment.

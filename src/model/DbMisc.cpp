@@ -5,6 +5,7 @@
 #include "OrvelUtilTimeDate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <initializer_list>
 
 namespace
@@ -150,12 +151,34 @@ QString GetFieldText(TDataSet* query, const QString& field, int kind)
     TQuery* q = CheckQuery(query);
     if (!q->Active())
         throw EDbMiscErrorNotActive(QStringLiteral("SQL-frågan ej aktiv"));
-    if (q->FieldIsNull(field))
+    const QVariant value = q->Field(field);
+    if (value.isNull())
         return QString();
-    const QString text = TrimBlanks(q->FieldAsString(field));
+    if (kind == dvkFloat && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)) {
+        // Rounded straight from the number: its shortest text read back is the same number, so
+        // the detour through text gave this result at several times the cost of a search row.
+        const double number = value.toDouble();
+        if (!std::isfinite(number))
+            throw EConvertError(QStringLiteral("Kunde inte beräkna StrToStrDec för %1").arg(number));
+        return TOrvelUtilString::FloatToStrDec(number, 2);
+    }
+    const QString text = TrimBlanks(TQuery::ValueText(value));
     if (kind == dvkFloat && !text.isEmpty())
         return TOrvelUtilString::StrToStrDec(text, 2);
     return text;
+}
+
+QString NumberParams(TQuery& query, const QList<int>& numbers)
+{
+    QString list = QStringLiteral("(");
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const QString name = QStringLiteral("n%1").arg(i);
+        if (i > 0)
+            list += QStringLiteral(", ");
+        list += QLatin1Char(':') + name;
+        query.SetParamInteger(name, numbers[i]);
+    }
+    return list + QLatin1Char(')');
 }
 
 void AddSearch(TDataSet* query, const QString& column, int op, bool nullAllowed, const QString& value,

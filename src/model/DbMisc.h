@@ -51,6 +51,10 @@ void AddSetItem(TDataSet* query, const QString& column, const QString& name, con
 // The field of the open query's current row as text; floats with two decimals, null as empty.
 QString GetFieldText(TDataSet* query, const QString& field, int kind);
 
+// "(:n0, :n1, ...)" with the numbers bound, for an in list; at most a few hundred numbers, well
+// below the engine's limit on the length of such a list.
+QString NumberParams(TQuery& query, const QList<int>& numbers);
+
 // One "and ..." condition of a search whose where line is always true. "!" asks for values not
 // given, "*" for values given; an empty value (or the blank date mask) adds nothing.
 void AddSearch(TDataSet* query, const QString& column, int op, bool nullAllowed, const QString& value,

@@ -5,6 +5,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cstdio>
 #include <unordered_map>
 #include <vector>
 
@@ -364,12 +365,27 @@ bool TQuery::FieldIsNull(const QString& name) const
 
 QString TQuery::FieldAsString(const QString& name) const
 {
-    const QVariant v = Field(name);
+    return ValueText(Field(name));
+}
+
+QString TQuery::ValueText(const QVariant& v)
+{
     if (v.isNull())
         return QString();
     switch (v.typeId()) {
-    case QMetaType::QDate:
-        return v.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    case QMetaType::QDate: {
+        // Written out here: the locale-aware formatter cost a tenth of reading a found row.
+        const QDate date = v.toDate();
+        int year = 0;
+        int month = 0;
+        int day = 0;
+        date.getDate(&year, &month, &day);
+        if (year < 1 || year > 9999)
+            return date.toString(QStringLiteral("yyyy-MM-dd"));
+        char text[16];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, day);
+        return QString::fromLatin1(text, 10);
+    }
     case QMetaType::QDateTime:
         return v.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
     case QMetaType::Double:

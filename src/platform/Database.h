@@ -138,6 +138,8 @@ public:
     // The field's value as the program writes it: dates "yyyy-mm-dd", numbers with "." and no
     // exponent, text as stored; null is the empty text.
     QString FieldAsString(const QString& name) const;
+    // The text FieldAsString gives for a value already read with Field.
+    static QString ValueText(const QVariant& value);
     double FieldAsFloat(const QString& name) const;
     qint64 FieldAsInteger(const QString& name) const;
     QDate FieldAsDate(const QString& name) const;

@@ -155,7 +155,24 @@ private Q_SLOTS:
                 << qMakePair(q.FieldAsFloat(QStringLiteral("LapTime")), q.FieldAsFloat(QStringLiteral("LapDistance")));
         QCOMPARE(laps.size() > 0, true);
         QSet<QString> kindsWithLaps;
-        for (const int nr : found) {
+        // Laps too are read when first asked for: a copy made before reads its own, and asking
+        // from the last found back takes the batches first and then the rest in one pass.
+        std::unique_ptr<TActivity> lapCopy;
+        int lapCopyNr = 0;
+        for (const int nr : found)
+            if (dynamic_cast<const TTimeDistanceActivity*>(f.list.FindSession(nr)) && laps.value(nr).size() > 1) {
+                lapCopy = f.list.FindSession(nr)->Clone();
+                lapCopyNr = nr;
+                break;
+            }
+        QVERIFY(lapCopy);
+        QStringList copyTimes;
+        QStringList copyDistances;
+        QCOMPARE(static_cast<TTimeDistanceActivity*>(lapCopy.get())->GetLaps(&copyTimes, &copyDistances),
+                 int(laps.value(lapCopyNr).size()));
+        QCOMPARE(copyTimes.first().toDouble(), laps.value(lapCopyNr).first().first);
+        for (auto it = found.crbegin(); it != found.crend(); ++it) {
+            const int nr = *it;
             const auto* td = dynamic_cast<const TTimeDistanceActivity*>(f.list.FindSession(nr));
             if (!td) {
                 QVERIFY2(!laps.contains(nr), qPrintable(QStringLiteral("laps on session %1").arg(nr)));

@@ -370,11 +370,11 @@ private Q_SLOTS:
         QList<int> nrs;
         templ.Search(criteria, nrs);
         QCOMPARE(nrs, QList<int>({2, 1}));
-        QList<TActivity*> list;
+        QList<TTimeDistanceActivity*> list;
         for (auto& a : found)
-            list << a.get();
-        templ.AfterSearch(list);
-        auto* first = static_cast<TTimeDistanceActivity*>(list[0]);
+            list << static_cast<TTimeDistanceActivity*>(a.get());
+        TTimeDistanceActivity::ReadLapsOf(db, list);
+        auto* first = list[0];
         QCOMPARE(first->GetDistance(), QStringLiteral("3.00"));
         QStringList lt;
         QStringList ld;
@@ -414,16 +414,14 @@ private Q_SLOTS:
             AddRun(db, nr, "2024-01-02", "", "20.00", "4", 0,
                    nr == nrs[1] ? QStringList() : QStringLiteral("1:4.00|2:8.30|3:13.%1").arg(nr % 60, 2, 10, QLatin1Char('0')).split(QLatin1Char('|')));
         std::vector<std::unique_ptr<TRunning>> found;
-        QList<TActivity*> list;
+        QList<TTimeDistanceActivity*> list;
         for (int nr : nrs) {
             found.push_back(std::make_unique<TRunning>());
             found.back()->SetSessionNr(nr);
             found.back()->SetDatabase(db);
             list << found.back().get();
         }
-        TRunning templ;
-        templ.SetDatabase(db);
-        templ.AfterSearch(list);
+        TTimeDistanceActivity::ReadLapsOf(db, list);
         for (size_t i = 0; i < found.size(); ++i) {
             QStringList lt;
             QStringList ld;
