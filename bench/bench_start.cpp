@@ -112,6 +112,7 @@ struct Run {
     double shown = 0, open = 0, listed = 0; // ms from launch
     qint64 peakKb = 0;
     qint64 rows = 0;
+    qint64 failedLoads = 0; // library loads the engine asked for that failed
 };
 
 // One start of the program up to its own end after listing.
@@ -134,8 +135,8 @@ Run StartProgram(const Home& home)
     if (!t.contains(QStringLiteral("listed")))
         throw Exception(QStringLiteral("the program wrote no trace"));
     const auto ms = [&](const char* key) { return (t.value(QString::fromLatin1(key)) - launch) / 1e6; };
-    return {ms("shown"), ms("open"), ms("listed"), t.value(QStringLiteral("peak_kb")),
-            t.value(QStringLiteral("rows"))};
+    return {ms("shown"), ms("open"), ms("listed"), t.value(QStringLiteral("peak_kb")), t.value(QStringLiteral("rows")),
+            t.value(QStringLiteral("failed_loads"))};
 }
 
 // The floor process: from launch to the session rows read.
@@ -196,6 +197,7 @@ void RunSize(const QString& folder, int n)
         best.listed = std::min(best.listed, r.listed);
         best.peakKb = std::max(best.peakKb, r.peakKb);
         best.rows = r.rows;
+        best.failedLoads = std::max(best.failedLoads, r.failedLoads);
         const Run f = StartFloor(home);
         floor.listed = std::min(floor.listed, f.listed);
         floor.peakKb = std::max(floor.peakKb, f.peakKb);
@@ -219,6 +221,7 @@ void RunSize(const QString& folder, int n)
                .arg(best.peakKb / 1024.0, 8, 'f', 0)
                .arg(floor.peakKb / 1024.0, 6, 'f', 0)
                .arg(double(best.peakKb) / double(floor.peakKb), 5, 'f', 2);
+    out << QStringLiteral("failed library loads per start: %1\n").arg(best.failedLoads);
     out.flush();
 }
 } // namespace

@@ -1,4 +1,5 @@
 #include "StartTrace.h"
+#include "LibraryLoads.h"
 #include "Main.h"
 #include "SearchPage.h"
 
@@ -71,7 +72,10 @@ private:
         {
             QFile out(m_file);
             if (out.open(QIODevice::Append | QIODevice::Text))
-                QTextStream(&out) << "rows " << m_main.ResultCount() << '\n' << "peak_kb " << peakKb() << '\n';
+                QTextStream(&out) << "rows " << m_main.ResultCount() << '\n'
+                                  << "peak_kb " << peakKb() << '\n'
+                                  << "refused_loads " << LibraryLoads::RefusedCount() << '\n'
+                                  << "failed_loads " << LibraryLoads::FailedCount() << '\n';
         }
         m_main.EndWithoutAsking();
     }

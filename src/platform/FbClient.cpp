@@ -136,6 +136,9 @@ void ensureEngineRoot(const QString& base)
 
 void EnsureFirebirdEnvironment()
 {
+    // Also what links the program's answering of the engine's library requests into it: a
+    // program that never names it gets the loader's own, and its search at every start.
+    LibraryLoads::Prepare();
     const QString chosen = qEnvironmentVariable("FIREBIRD_LOCK");
     if (!chosen.isEmpty() && qEnvironmentVariableIsSet("FIREBIRD")) {
         // Called again: nothing to find out, and the per-user folder is not asked for (asking

@@ -5,6 +5,7 @@
 #include "ClasshieGolf.h"
 #include "ClasshieTimeDist.h"
 #include "DefReg.h"
+#include "LibraryLoads.h"
 #include "RegistryKeys.h"
 #include "RegistryStore.h"
 #include "TestDiary.h"
@@ -99,6 +100,24 @@ QByteArray DiaryFingerprint(const QString& path)
     return hash.result().toHex();
 }
 
+// The program started on its own home, with the settings folders inside it; extra adds to the
+// environment.
+void StartIn(QProcess& program, const QString& home, const QStringList& args,
+             const QList<std::pair<QString, QString>>& extra = {})
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("HOME"), home);
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/xdg"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const auto& [name, value] : extra)
+        env.insert(name, value);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(KVISTRA_VITRAK), args);
+}
+
 } // namespace
 
 class TstDamagedSettings : public QObject
@@ -108,8 +127,11 @@ private Q_SLOTS:
     void initTestCase();
     void damagedFile_data();
     void damagedFile();
+    void intactSettingsListTheDiaryWithoutAFailedLoad();
 
 private:
+    // A home with the intact settings files; their folder is returned.
+    QString MakeHome(const QTemporaryDir& home) const;
     QTemporaryDir m_diaryDir;
     QString m_diary;
     QByteArray m_fingerprint;
@@ -235,11 +257,9 @@ void TstDamagedSettings::damagedFile()
     QFETCH(QString, message);
 
     QTemporaryDir home;
-    const QString config = home.path() + QStringLiteral("/config");
-    QVERIFY(QDir().mkpath(config + QStringLiteral("/Orvel")));
-    QVERIFY(QDir().mkpath(home.path() + QStringLiteral("/xdg")));
-    const QString userPath = config + QStringLiteral("/Orvel/Vitrak.ini");
-    const QString machinePath = config + QStringLiteral("/Orvel/VitrakMachine.ini");
+    const QString folder = MakeHome(home);
+    const QString userPath = folder + QStringLiteral("/Vitrak.ini");
+    const QString machinePath = folder + QStringLiteral("/VitrakMachine.ini");
 
     QByteArray bytes = machineFile ? m_machineIni : m_userIni;
     QRandomGenerator random(damage);
@@ -321,15 +341,7 @@ void TstDamagedSettings::damagedFile()
 
     const QString picture = home.path() + QStringLiteral("/main.png");
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), home.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path() + QStringLiteral("/data"));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), home.path() + QStringLiteral("/cache"));
-    env.insert(QStringLiteral("XDG_CONFIG_DIRS"), home.path() + QStringLiteral("/xdg"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    program.setProcessEnvironment(env);
-    program.start(QStringLiteral(KVISTRA_VITRAK), {QStringLiteral("--screenshot"), picture});
+    StartIn(program, home.path(), {QStringLiteral("--screenshot"), picture});
     QVERIFY(program.waitForStarted());
     if (!program.waitForFinished(240000)) {
         program.kill();
@@ -355,6 +367,54 @@ void TstDamagedSettings::damagedFile()
     // Nothing but the program's own messages: no warnings of crashes averted, no sanitizer notes.
     QVERIFY2(!errors.contains(QStringLiteral("ERROR")) && !errors.contains(QStringLiteral("runtime error")),
              qPrintable(errors.right(2000)));
+    QCOMPARE(DiaryFingerprint(m_diary), m_fingerprint);
+}
+
+QString TstDamagedSettings::MakeHome(const QTemporaryDir& home) const
+{
+    const QString folder = home.path() + QStringLiteral("/config/Orvel");
+    if (!QDir().mkpath(folder) || !QDir().mkpath(home.path() + QStringLiteral("/xdg")))
+        return QString();
+    for (const auto& [name, content] : {std::pair{QStringLiteral("/Vitrak.ini"), m_userIni},
+                                        std::pair{QStringLiteral("/VitrakMachine.ini"), m_machineIni}}) {
+        QFile file(folder + name);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+            return QString();
+    }
+    return folder;
+}
+
+// The control: with sound settings the program opens the diary and lists it, and the engine it
+// starts finds its ICU library without one failed load (its requests for versions no folder
+// holds are answered by the program).
+void TstDamagedSettings::intactSettingsListTheDiaryWithoutAFailedLoad()
+{
+    QTemporaryDir home;
+    QVERIFY(!MakeHome(home).isEmpty());
+    const QString trace = home.path() + QStringLiteral("/trace.txt");
+    QProcess program;
+    StartIn(program, home.path(), {}, {{QStringLiteral("KVISTRA_START_TRACE"), trace}});
+    QVERIFY(program.waitForStarted());
+    if (!program.waitForFinished(240000)) {
+        program.kill();
+        program.waitForFinished();
+        QFAIL("the program did not end");
+    }
+    const QString errors = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(errors.right(2000)));
+    QFile file(trace);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QHash<QString, qint64> values;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (const QList<QByteArray> parts = line.split(' '); parts.size() == 2)
+            values.insert(QString::fromLatin1(parts[0]), parts[1].toLongLong());
+    QVERIFY2(values.contains(QStringLiteral("listed")), qPrintable(errors.right(2000)));
+    QCOMPARE(values.value(QStringLiteral("rows"), -1), 2);
+    QVERIFY(values.contains(QStringLiteral("failed_loads")));
+    if (LibraryLoads::IcuNamesIn(LibraryLoads::LibraryFolders()).empty())
+        QSKIP("no ICU library on this machine");
+    QCOMPARE(values.value(QStringLiteral("failed_loads")), 0);
+    QVERIFY(values.value(QStringLiteral("refused_loads")) > 0);
     QCOMPARE(DiaryFingerprint(m_diary), m_fingerprint);
 }
 
