@@ -35,11 +35,6 @@ private:
     TfrmMain* m_window;
 };
 
-int sessionNrOf(const QString& text)
-{
-    int nr = -1;
-    return TOrvelUtilNumeric::TryStrToInt(text, nr) && nr > 0 ? nr : -1;
-}
 } // namespace
 
 void TfrmMain::buildResultGrid(QWidget* page)
@@ -142,7 +137,9 @@ TfrmMain::TSessionRef TfrmMain::SelectedSession() const
     const int row = m_cplxgrdMain->Row();
     if (row < 1 || row >= m_cplxgrdMain->RowCount() || m_cplxgrdMain->ColCount() < 1)
         return ref;
-    ref.Nr = sessionNrOf(m_cplxgrdMain->Cells(m_cplxgrdMain->ColCount() - 1, row));
+    // The row's key is its session; an empty result's placeholder row has none.
+    const int key = m_cplxgrdMain->Model().RowKey(row);
+    ref.Nr = key > 0 ? key : -1;
     if (ref.Nr > 0) {
         if (const TActivity* session = GetVitrakApp()->GetActivity(ref.Nr))
             ref.Code = session->GetCode();
