@@ -12,8 +12,7 @@
 #include "OrvelUtilMisc.h"
 #include "OrvelUtilNumeric.h"
 #include "OrvelUtilString.h"
-#include "PrintTtl.h"
-#include "RecPrint.h"
+#include "PrintCommand.h"
 #include "RegistryKeys.h"
 #include "Sorting.h"
 #include "VitrakApp.h"
@@ -986,35 +985,16 @@ void TfrmCourse::PreviewClick()
 
 void TfrmCourse::previewPrint(bool print)
 {
-    TOrvelUtilMisc::CheckPrinter();
-    struct ClearStatus {
-        TfrmCourse* w;
-        ~ClearStatus() { w->setStatus(QString()); }
-    } clear{this};
-    if (print) {
-        setStatus(QStringLiteral("Skriver ut..."));
-        statusBar()->repaint();
-    }
+    TPrintCommand command;
+    command.Window = this;
+    command.SetStatus = [this](const QString& text) { setStatus(text); };
     if (CurrentPage() == cpEdit) {
-        TfrmRecordPrint record;
-        record.Prepare(pgctrlCourse->widget(cpEdit), edtEditActivity->text());
-        if (print)
-            record.Print(this, statusBar());
-        else
-            record.Preview(this);
-        return;
+        command.EditPage = pgctrlCourse->widget(cpEdit);
+        command.EditTitle = edtEditActivity->text();
     }
-    TfrmPrintTitle* title = PrintTitleDialog();
-    // The last column holds the course numbers.
-    title->SuggestFromGrid(cplxgrdCourse, cplxgrdCourse->ColCount() - 1, QStringLiteral("Banbeskrivningar"));
-    if (RunModal(*title) != QDialog::Accepted)
-        return;
-    TfrmPrint* report = PrintReport();
-    report->Prepare(cplxgrdCourse, title->GetTitle(), title->GetPrintEmpty());
-    if (print)
-        report->Print(this, statusBar());
-    else
-        report->Preview();
+    command.Grid = cplxgrdCourse;
+    command.ReportTitle = QStringLiteral("Banbeskrivningar");
+    RunPrintCommand(command, print);
 }
 
 void TfrmCourse::closeEvent(QCloseEvent* event)
