@@ -4,8 +4,11 @@
 // nothing built from them. Shared by the benchmarks so they print the same floor.
 
 #include "Database.h"
+#include "DiaryGenerator.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
@@ -75,6 +78,25 @@ inline bool HasLaps(const QString& code)
 {
     static const QStringList codes = {"RUN", "BIK", "SKI", "SWI", "INL"};
     return codes.contains(code);
+}
+
+// The generated diary of n sessions kept in folder as bench-N.gdb, made when missing with the seed
+// every benchmark uses, so all of them read the same diary; its path.
+inline QString BenchDiary(const QString& folder, int n, QTextStream& out)
+{
+    const QString path = folder + QStringLiteral("/bench-%1.gdb").arg(n);
+    out << "== " << n << " sessions (" << path << ")\n";
+    if (!QFileInfo::exists(path)) {
+        TGenDiaryOptions options;
+        options.Sessions = n;
+        options.Seed = 1;
+        QElapsedTimer t;
+        t.start();
+        GenerateDiaryFile(path, options);
+        out << QStringLiteral("generate: %1 ms\n").arg(t.elapsed());
+    }
+    out.flush();
+    return path;
 }
 
 // The sizes of the command line (default 10,000 and 100,000) run one after the other in the

@@ -15,6 +15,7 @@
 #include "ProcessStatus.h"
 #include "SearchPage.h"
 #include "SessionFloor.h"
+#include "BenchHome.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
 
@@ -78,25 +79,10 @@ std::pair<double, double> Memory()
 
 void RunSize(const QString& folder, int n)
 {
-    const QString source = folder + QStringLiteral("/bench-%1.gdb").arg(n);
-    out << "== " << n << " sessions (" << source << ")\n";
-    if (!QFileInfo::exists(source)) {
-        TGenDiaryOptions options;
-        options.Sessions = n;
-        options.Seed = 1;
-        const double ms = Timed([&] { GenerateDiaryFile(source, options); });
-        out << QStringLiteral("generate: %1 ms\n").arg(ms, 0, 'f', 0);
-    }
-    // The program opens diary 1 of its folder; a copy keeps the removal out of the kept diary.
+    const QString source = BenchDiary(folder, n, out);
+    // The program opens diary 1 of its folder; a copy keeps what the run changes out of the kept diary.
     QTemporaryDir home;
-    const QString databases = home.path() + QStringLiteral("/Databases/");
-    QDir().mkpath(databases);
-    QFile::copy(source, databases + QStringLiteral("Vitrak1.gdb"));
-    QFile::setPermissions(databases + QStringLiteral("Vitrak1.gdb"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    EnsureFirstTimeSetup(databases);
-    out.flush();
+    PrepareProgramHome(home.path(), source);
 
     CreateVitrakApp();
     SetModalRunner([](QDialog&) { return int(mrYes); });

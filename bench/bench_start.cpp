@@ -176,14 +176,7 @@ int FloorMain(const QString& diary)
 
 void RunSize(const QString& folder, int n)
 {
-    const QString source = folder + QStringLiteral("/bench-%1.gdb").arg(n);
-    out << "== " << n << " sessions (" << source << ")\n";
-    if (!QFileInfo::exists(source)) {
-        TGenDiaryOptions options;
-        options.Sessions = n;
-        options.Seed = 1;
-        GenerateDiaryFile(source, options);
-    }
+    const QString source = BenchDiary(folder, n, out);
     const Home home = MakeHome(folder, n, source);
     // The first start may rewrite the copy and fills the system's caches; it is not counted.
     StartProgram(home);
