@@ -92,8 +92,14 @@ inline QString BenchDiary(const QString& folder, int n, QTextStream& out)
         options.Seed = 1;
         QElapsedTimer t;
         t.start();
-        GenerateDiaryFile(path, options);
-        out << QStringLiteral("generate: %1 ms\n").arg(t.elapsed());
+        const TGenDiaryResult r = GenerateDiaryFile(path, options);
+        out << QStringLiteral("generate: %1 ms (%2 laps, %3 zone values, %4 course links)\n")
+                   .arg(t.elapsed())
+                   .arg(r.Laps)
+                   .arg(r.Zones)
+                   .arg(r.CourseLinks);
+    } else {
+        out << "generate: reusing the diary\n";
     }
     out.flush();
     return path;

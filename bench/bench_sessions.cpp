@@ -59,24 +59,7 @@ long RssKb()
 
 void RunSize(const QString& folder, int n)
 {
-    const QString path = folder + QStringLiteral("/bench-%1.gdb").arg(n);
-    out << "== " << n << " sessions (" << path << ")\n";
-    if (!QFileInfo::exists(path)) {
-        TGenDiaryOptions options;
-        options.Sessions = n;
-        options.Seed = 1;
-        QElapsedTimer t;
-        t.start();
-        const TGenDiaryResult r = GenerateDiaryFile(path, options);
-        out << QStringLiteral("generate: %1 ms (%2 laps, %3 zone values, %4 course links)\n")
-                   .arg(t.elapsed())
-                   .arg(r.Laps)
-                   .arg(r.Zones)
-                   .arg(r.CourseLinks);
-    } else {
-        out << "generate: reusing the diary\n";
-    }
-    out.flush();
+    const QString path = BenchDiary(folder, n, out);
 
     TDatabase db;
     db.SetDatabaseName(path);
