@@ -1,6 +1,7 @@
 #include "Screenshots.h"
 #include "About.h"
 #include "CDialog.h"
+#include "Calendar.h"
 #include "ChooseCourse.h"
 #include "ColumnPresets.h"
 #include "CompGrid.h"
@@ -23,6 +24,7 @@
 #include "RecPrint.h"
 #include "ReportRenderer.h"
 #include "NumericalEdit.h"
+#include "OrvelCalendar.h"
 #include "SessionEntry.h"
 #include "SearchPage.h"
 #include "Sorting.h"
@@ -39,6 +41,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSlider>
@@ -283,6 +286,17 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     main.SearchPage()->Clear();
     main.RunSearch();
     shooter.Shoot(main, QStringLiteral("main-sokresultat-alla"));
+    // The calendar over the whole result, with the dates of May listed by a click on its title.
+    main.CalendarClick();
+    if (TfrmCalendar* calendar = main.CalendarWindow()) {
+        TOrvelCalendar* may = calendar->Block(5);
+        const QPointF at(60, 8);
+        QMouseEvent press(QEvent::MouseButtonPress, at, may->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(may, &press);
+        shooter.Shoot(*calendar, QStringLiteral("calendar"));
+        calendar->hide();
+    }
     ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();
     TColumnIdSet runs;

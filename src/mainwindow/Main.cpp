@@ -314,7 +314,8 @@ void TfrmMain::buildMenus()
     addCommand(show, QStringLiteral("mnuiFrequency"), QStringLiteral("&Aktivitetsfrekvens..."),
                QKeySequence(Qt::CTRL | Qt::Key_5));
     addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6));
-    addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7));
+    addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7),
+               &TfrmMain::CalendarClick);
     addCommand(show, QStringLiteral("mnuiColumnPresets"), QStringLiteral("&Kolumninställningar..."),
                QKeySequence(Qt::CTRL | Qt::Key_8), &TfrmMain::ColumnPresetsClick);
     addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."), {},

@@ -18,6 +18,7 @@ class QProgressBar;
 class QTabWidget;
 class QToolBar;
 class TComplexGrid;
+class TfrmCalendar;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -110,6 +111,11 @@ public:
     void RefreshCurrentCourse();
     TfrmCourse* CourseWindow() const;
     TfrmCurrentCourse* CurrentCourseWindow() const;
+    // ---- the windows that study the result list (MainAnalysis.cpp)
+    void CalendarClick();
+    TfrmCalendar* CalendarWindow() const;
+    // The dates of the listed sessions in the result list's order.
+    QStringList ResultDates() const;
     void EditClick(int tag);
     void EditGridClick();
     // ---- printing (MainPrint.cpp): the result list as a table, "Ändra" as a page
@@ -253,6 +259,7 @@ private:
     QPointer<TfrmPulse> m_frmPulse;
     QPointer<TfrmCourse> m_frmCourse;
     QPointer<TfrmCurrentCourse> m_frmCurrentCourse;
+    QPointer<TfrmCalendar> m_frmCalendar;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

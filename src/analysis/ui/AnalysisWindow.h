@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QMainWindow>
+
+class QMenu;
+
+// The life every window that studies the result list shares: made on first use and kept for the
+// run, only hidden when closed, listed in the window menus, F1 on its help topic, and its
+// placement saved under its settings key and given back when it is first shown.
+class TAnalysisWindow : public QMainWindow
+{
+    Q_OBJECT
+public:
+    TAnalysisWindow(QWidget* parent, const QString& objectName, const QString& caption, const QString& placementKey,
+                    int helpTopic);
+    ~TAnalysisWindow() override;
+
+    int HelpTopic() const { return m_helpTopic; }
+    // "&Arkiv"; the window's own items go before its last, "Stä&ng".
+    QMenu* FileMenu() const { return m_fileMenu; }
+    // Shown, raised and active; the window menus list it.
+    void ShowWindow();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    QString m_placementKey;
+    int m_helpTopic;
+    QMenu* m_fileMenu = nullptr;
+    bool m_placed = false;
+};

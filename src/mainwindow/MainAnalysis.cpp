@@ -1,0 +1,32 @@
+// The main window's windows that study the result list: each made on first use and kept, filled
+// from the list as it stands when it is opened.
+#include "Calendar.h"
+#include "CompGrid.h"
+#include "CompGridModel.h"
+#include "Main.h"
+#include "VitrakApp.h"
+
+TfrmCalendar* TfrmMain::CalendarWindow() const
+{
+    return m_frmCalendar;
+}
+
+QStringList TfrmMain::ResultDates() const
+{
+    QStringList dates;
+    const TComplexGridModel& model = m_cplxgrdMain->Model();
+    TVitrakApp* app = GetVitrakApp();
+    dates.reserve(m_cplxgrdMain->RowCount());
+    for (int row = m_cplxgrdMain->FixedRows(); row < m_cplxgrdMain->RowCount(); ++row)
+        if (const TActivity* session = app->ListedActivity(model.RowKey(row)))
+            dates << session->GetDate();
+    return dates;
+}
+
+void TfrmMain::CalendarClick()
+{
+    if (!m_frmCalendar)
+        m_frmCalendar = new TfrmCalendar(this);
+    m_frmCalendar->ShowWindow();
+    m_frmCalendar->FillDates(ResultDates());
+}

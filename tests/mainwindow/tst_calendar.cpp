@@ -1,0 +1,236 @@
+#include "CDialog.h"
+#include "Calendar.h"
+#include "DatePicker.h"
+#include "FirstTimeSetup.h"
+#include "Main.h"
+#include "OrvelCalendar.h"
+#include "SearchPage.h"
+#include "TestSettings.h"
+#include "VitrakHelp.h"
+#include "VitrakApp.h"
+#include "VitrakForms.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace
+{
+class FakeProbe : public IServerProbe
+{
+public:
+    std::optional<QString> EngineVersion() override { return QStringLiteral("LI-V6.3.11.33637 Firebird 3.0"); }
+};
+
+// The middle of a day's cell, or of the title band for day 0.
+QPoint CellCentre(int day)
+{
+    if (day == 0)
+        return {70, TOrvelCalendar::TitleHeight / 2};
+    return {(day - 1) % 7 * TOrvelCalendar::CellSize + 10,
+            TOrvelCalendar::TitleHeight + (day - 1) / 7 * TOrvelCalendar::CellSize + 10};
+}
+
+QStringList Lines(const QPlainTextEdit* memo)
+{
+    return memo->toPlainText().isEmpty() ? QStringList() : memo->toPlainText().split(QLatin1Char('\n'));
+}
+} // namespace
+
+// The month block, and the calendar window opened from the main window over its result list.
+class TstCalendar : public QObject
+{
+    Q_OBJECT
+private:
+    std::unique_ptr<TestSettings> m_settings;
+    std::unique_ptr<TfrmMain> m_main;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        m_settings = std::make_unique<TestSettings>();
+        EnsureFirstTimeSetup(m_settings->Folder() + QStringLiteral("/Databases/"));
+        SetModalRunner([](QDialog&) { return int(mrYes); });
+    }
+    void cleanupTestCase()
+    {
+        m_main.reset();
+        SetModalRunner({});
+        DestroyVitrakApp();
+        DestroyVitrakForms();
+        m_settings.reset();
+    }
+
+    void hitTests_data()
+    {
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QPoint>("at");
+        QTest::addColumn<int>("day");
+        QTest::newRow("title") << 5 << QPoint(100, 5) << 0;
+        QTest::newRow("day 1, first column whatever the weekday") << 5 << QPoint(3, 21) << 1;
+        QTest::newRow("day 7, last column") << 5 << QPoint(139, 39) << 7;
+        QTest::newRow("day 8, second row") << 5 << QPoint(0, 40) << 8;
+        QTest::newRow("31 May") << 5 << QPoint(45, 100) << 31;
+        QTest::newRow("cell 32 is no day") << 5 << QPoint(65, 100) << -1;
+        QTest::newRow("29 February in every year") << 2 << QPoint(5, 100) << 29;
+        QTest::newRow("no 30 February") << 2 << QPoint(25, 100) << -1;
+        QTest::newRow("31 April is no day") << 4 << QPoint(45, 100) << -1;
+        // Right of the seventh column is no day, not the next row's first.
+        QTest::newRow("right of the seventh column") << 1 << QPoint(140, 25) << -1;
+    }
+    void hitTests()
+    {
+        QFETCH(int, month);
+        QFETCH(QPoint, at);
+        QFETCH(int, day);
+        TOrvelCalendar block;
+        block.resize(141, 120);
+        block.SetMonth(month);
+        QCOMPARE(block.DayAt(at.x(), at.y()), day);
+    }
+
+    void marksDaysOverAllYears()
+    {
+        TOrvelCalendar block;
+        block.SetMonth(5);
+        const QStringList dates = {"2007-05-20", "2003-05-05", "2007-05-05", "2007-05-05", "2007-06-05"};
+        block.SetDays(&dates);
+        QCOMPARE(block.NrOfSelectedDays(), 2);
+        QVERIFY(block.IsDaySelected(5) && block.IsDaySelected(20) && !block.IsDaySelected(6));
+        QStringList list;
+        block.GetCurrentDates(&list);
+        QCOMPARE(list, QStringList({"2003-05-05", "2007-05-05", "2007-05-20"}));
+        block.GetCurrentDates2(5, &list);
+        QCOMPARE(list, QStringList({"2003-05-05", "2007-05-05"}));
+        QCOMPARE(block.MonthLabel(), QStringLiteral("Maj"));
+
+        // A list with a date that is none is refused whole; the month keeps what it had.
+        const QStringList bad = {"2008-05-01", "2008-02-30"};
+        try {
+            block.SetDays(&bad);
+            QFAIL("a date that is none was taken");
+        } catch (const EOrvelCalendar& e) {
+            QCOMPARE(e.Message(), QStringLiteral("2008-02-30 is not a valid date"));
+        }
+        QCOMPARE(block.NrOfSelectedDays(), 2);
+        try {
+            block.SetMonth(13);
+            QFAIL("month 13 was taken");
+        } catch (const EOrvelCalendar& e) {
+            QCOMPARE(e.Message(), QStringLiteral("13 is not a valid month"));
+        }
+        QCOMPARE(block.Month(), 5);
+    }
+
+    void clicksOnTheBlock()
+    {
+        TOrvelCalendar block;
+        block.SetMonth(2);
+        block.show();
+        QSignalSpy header(&block, &TOrvelCalendar::HeaderClicked);
+        QSignalSpy day(&block, &TOrvelCalendar::DayClicked);
+        QTest::mouseClick(&block, Qt::LeftButton, {}, CellCentre(0));
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(block.Clicked(), 0);
+        QTest::mouseClick(&block, Qt::LeftButton, {}, CellCentre(29));
+        QCOMPARE(day.size(), 1);
+        QCOMPARE(day.at(0).at(1).toInt(), 29);
+        // A blank cell fires nothing and only takes the clicked mark away.
+        QTest::mouseClick(&block, Qt::LeftButton, {}, CellCentre(31));
+        QCOMPARE(day.size(), 1);
+        QCOMPARE(header.size(), 1);
+        QCOMPARE(block.Clicked(), -1);
+    }
+
+    void theWindowOverTheResultList()
+    {
+        CreateVitrakApp(std::make_shared<FakeProbe>());
+        m_main = std::make_unique<TfrmMain>();
+        QSignalSpy opened(m_main.get(), &TfrmMain::DiaryOpened);
+        m_main->show();
+        QVERIFY(opened.wait(20000));
+        TVitrakApp* app = GetVitrakApp();
+        for (const char* date : {"2003-05-05", "2007-05-05", "2007-05-20", "2007-05-20", "2012-02-29"}) {
+            const int nr = app->NewActivity(QStringLiteral("Tennis"));
+            app->GetActivity(nr)->SetMain(QString::fromLatin1(date), QString(), QString(), QString());
+            app->SaveActivity(nr);
+        }
+        m_main->SearchPage()->Clear();
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 5);
+
+        // Opened by its key, as a person would.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyClick(m_main.get(), Qt::Key_7, Qt::ControlModifier);
+        TfrmCalendar* calendar = m_main->CalendarWindow();
+        QVERIFY(calendar && calendar->isVisible());
+        QCOMPARE(calendar->windowTitle(), QStringLiteral("Kalender"));
+        QCOMPARE(calendar->size(), QSize(595, 595));
+        QCOMPARE(THelp::TopicAddress(calendar->HelpTopic()), QStringLiteral("calendar.htm"));
+        QCOMPARE(calendar->lblCount->text(), QStringLiteral("0 aktiviteter"));
+        QCOMPARE(calendar->Block(5)->NrOfSelectedDays(), 2);
+        QCOMPARE(calendar->Block(2)->NrOfSelectedDays(), 1);
+        QCOMPARE(calendar->Block(1)->NrOfSelectedDays(), 0);
+
+        QTest::mouseClick(calendar->Block(5), Qt::LeftButton, {}, CellCentre(0));
+        QCOMPARE(calendar->lblDates->text(), QStringLiteral("Datum i Maj"));
+        QCOMPARE(Lines(calendar->moDates), QStringList({"2003-05-05", "2007-05-05", "2007-05-20"}));
+        QCOMPARE(calendar->lblCount->text(), QStringLiteral("3 aktiviteter"));
+
+        // A day in another block: only that cell stays marked as clicked.
+        QTest::mouseClick(calendar->Block(2), Qt::LeftButton, {}, CellCentre(29));
+        QCOMPARE(calendar->lblDates->text(), QStringLiteral("Datum för 29 Februari"));
+        QCOMPARE(Lines(calendar->moDates), QStringList({"2012-02-29"}));
+        QCOMPARE(calendar->lblCount->text(), QStringLiteral("1 aktivitet"));
+        QCOMPARE(calendar->Block(5)->Clicked(), -1);
+        QCOMPARE(calendar->Block(2)->Clicked(), 29);
+
+        QTest::mouseClick(calendar->Block(5), Qt::LeftButton, {}, CellCentre(5));
+        QCOMPARE(calendar->lblDates->text(), QStringLiteral("Datum för 5 Maj"));
+        QCOMPARE(Lines(calendar->moDates), QStringList({"2003-05-05", "2007-05-05"}));
+        QCOMPARE(calendar->lblCount->text(), QStringLiteral("2 aktiviteter"));
+
+        // Closed, it is only hidden and the same window comes back, filled anew from the list.
+        calendar->close();
+        QVERIFY(!calendar->isVisible());
+        app->ClearResult();
+        m_main->SearchPage()->Clear();
+        m_main->SearchPage()->wwdtpSearchDate1->SetText(QStringLiteral("2010-01-01"));
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 1);
+        m_main->CalendarClick();
+        QCOMPARE(m_main->CalendarWindow(), calendar);
+        QVERIFY(calendar->isVisible());
+        QCOMPARE(calendar->Block(5)->NrOfSelectedDays(), 0);
+        QCOMPARE(calendar->Block(2)->NrOfSelectedDays(), 1);
+        QCOMPARE(calendar->Block(2)->Clicked(), -1);
+        QVERIFY(calendar->moDates->toPlainText().isEmpty());
+    }
+
+    // An empty result list opens the window empty, without a message.
+    void anEmptyResultOpensEmpty()
+    {
+        QVERIFY(m_main);
+        GetVitrakApp()->ClearResult();
+        m_main->SearchPage()->Clear();
+        m_main->SearchPage()->wwdtpSearchDate1->SetText(QStringLiteral("2030-01-01"));
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 0);
+        int messages = 0;
+        SetModalRunner([&](QDialog&) {
+            ++messages;
+            return int(mrYes);
+        });
+        m_main->CalendarClick();
+        SetModalRunner([](QDialog&) { return int(mrYes); });
+        QCOMPARE(messages, 0);
+        for (int m = 1; m <= 12; ++m)
+            QCOMPARE(m_main->CalendarWindow()->Block(m)->NrOfSelectedDays(), 0);
+    }
+};
+
+QTEST_MAIN(TstCalendar)
+#include "tst_calendar.moc"
