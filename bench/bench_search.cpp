@@ -8,6 +8,7 @@
 // the same seed as the session benchmark, so both read the same diary.
 
 #include "CDialog.h"
+#include "Calendar.h"
 #include "CompGrid.h"
 #include "DiaryGenerator.h"
 #include "FirstTimeSetup.h"
@@ -161,6 +162,13 @@ void RunSize(const QString& folder, int n)
                        .arg(main.ResultGrid()->ColCount())
                        .arg(worst, 0, 'f', 1)
                        .arg(worst / floor, 0, 'f', 2);
+
+            main.CalendarClick();
+            const double calendar = Timed([&] { main.CalendarClick(); });
+            main.CalendarWindow()->hide();
+            out << QStringLiteral("calendar filled from the whole result: %1 ms; %2 x row floor\n")
+                       .arg(calendar, 0, 'f', 1)
+                       .arg(calendar / rowFloor, 0, 'f', 2);
 
             main.ShowPage(pgResult);
             main.ResultGrid()->SetRow(main.ResultGrid()->RowCount() / 2);

@@ -29,12 +29,25 @@ void TOrvelCalendar::SetDays(const QStringList* list)
 {
     if (!list)
         throw EOrvelCalendar(QStringLiteral("Nil list in SetDays"));
-    for (const QString& text : *list) {
+    SetDates(ReadDates(*list));
+}
+
+QList<QDate> TOrvelCalendar::ReadDates(const QStringList& list)
+{
+    QList<QDate> dates;
+    dates.reserve(list.size());
+    for (const QString& text : list) {
         QDate date;
         if (!TOrvelUtilTimeDate::TryStrToDate(text, date))
             throw EOrvelCalendar(QStringLiteral("%1 is not a valid date").arg(text));
+        dates << date;
     }
-    m_dates = *list;
+    return dates;
+}
+
+void TOrvelCalendar::SetDates(const QList<QDate>& dates)
+{
+    m_dates = dates;
     updateMonth();
 }
 
@@ -56,17 +69,20 @@ void TOrvelCalendar::updateMonth()
 {
     m_days.clear();
     m_currentDates.clear();
-    for (const QString& text : std::as_const(m_dates)) {
-        QDate date;
-        if (!TOrvelUtilTimeDate::TryStrToDate(text, date) || date.month() != m_month)
-            continue;
+    // Each month sorts and names only its own dates: a year's result has few per block.
+    QList<QDate> ofMonth;
+    for (const QDate& date : std::as_const(m_dates))
+        if (date.month() == m_month)
+            ofMonth << date;
+    std::sort(ofMonth.begin(), ofMonth.end());
+    ofMonth.erase(std::unique(ofMonth.begin(), ofMonth.end()), ofMonth.end());
+    m_currentDates.reserve(ofMonth.size());
+    for (const QDate& date : std::as_const(ofMonth)) {
         m_days << date.day();
         m_currentDates << TOrvelUtilTimeDate::DateToStr(date);
     }
     std::sort(m_days.begin(), m_days.end());
     m_days.erase(std::unique(m_days.begin(), m_days.end()), m_days.end());
-    m_currentDates.sort();
-    m_currentDates.removeDuplicates();
     update();
 }
 

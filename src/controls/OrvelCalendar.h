@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QColor>
+#include <QDate>
 #include <QStringList>
 #include <QWidget>
 
@@ -25,6 +26,9 @@ public:
 
     // Dates as "yyyy-mm-dd" texts; the first that is none refuses the whole list, changing nothing.
     void SetDays(const QStringList* list);
+    // The same dates read once, for a caller that gives one list to many blocks.
+    static QList<QDate> ReadDates(const QStringList& list);
+    void SetDates(const QList<QDate>& dates);
     void ClearDays();
     int Month() const { return m_month; }
     void SetMonth(int month);
@@ -56,7 +60,7 @@ protected:
 private:
     void updateMonth();
 
-    QStringList m_dates;
+    QList<QDate> m_dates;
     QList<int> m_days;          // sorted, each once
     QStringList m_currentDates; // sorted, each once
     int m_month = 1;

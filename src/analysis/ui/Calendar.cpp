@@ -88,15 +88,11 @@ void TfrmCalendar::FillDates(const QStringList& dates)
             list << date;
     }
     pgsbrCalendar->setValue(int(dates.size()));
-    try {
-        for (TOrvelCalendar* block : m_blocks)
-            block->SetDays(&list);
-    } catch (...) {
-        // The first block refuses a list with a date it cannot read; none keeps a part of it.
-        for (TOrvelCalendar* block : m_blocks)
-            block->ClearDays();
-        throw;
-    }
+    // Read once for all twelve blocks; a date that cannot be read refuses the list before any
+    // block takes a part of it.
+    const QList<QDate> read = TOrvelCalendar::ReadDates(list);
+    for (TOrvelCalendar* block : m_blocks)
+        block->SetDates(read);
 }
 
 void TfrmCalendar::showDates(TOrvelCalendar* block, const QString& title, const QStringList& dates)
