@@ -9,6 +9,8 @@
 
 #include "CDialog.h"
 #include "Calendar.h"
+#include "Frequencies.h"
+#include "OrvelUtilTimeDate.h"
 #include "CompGrid.h"
 #include "DiaryGenerator.h"
 #include "FirstTimeSetup.h"
@@ -31,6 +33,7 @@
 #include <QTextStream>
 #include <ctime>
 #include <functional>
+#include <tuple>
 
 namespace
 {
@@ -169,6 +172,33 @@ void RunSize(const QString& folder, int n)
             out << QStringLiteral("calendar filled from the whole result: %1 ms; %2 x row floor\n")
                        .arg(calendar, 0, 'f', 1)
                        .arg(calendar / rowFloor, 0, 'f', 2);
+
+            // Every frequency over the whole result, from its dates read once and put in order.
+            const auto itemsOf = [](const QStringList& dates) {
+                QList<TFrequencyItem> items;
+                items.reserve(dates.size());
+                for (const QString& text : dates) {
+                    QDate date;
+                    if (TOrvelUtilTimeDate::TryStrToDate(text, date))
+                        items << TFrequencyItem{date.year(), date.month(), date.day()};
+                }
+                std::sort(items.begin(), items.end(), [](const TFrequencyItem& a, const TFrequencyItem& b) {
+                    return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
+                });
+                return items;
+            };
+            QList<TFrequencyItem> items;
+            const double reading = Timed([&] { items = itemsOf(main.ResultDates()); });
+            out << QStringLiteral("frequency dates read and ordered: %1 ms\n").arg(reading, 0, 'f', 1);
+            for (int kind = 0; kind < TFrequency::KindCount; ++kind)
+                for (const bool years : {false, true}) {
+                    const auto f = TFrequency::CreateForKind(kind);
+                    const double ms = Timed([&] { f->Calculate(items, years, !years); });
+                    out << QStringLiteral("frequency %1%2: %3 ms; %4 x row floor\n")
+                               .arg(f->KindName(), years ? QStringLiteral(", separate years") : QString())
+                               .arg(ms, 0, 'f', 1)
+                               .arg(ms / rowFloor, 0, 'f', 3);
+                }
 
             main.ShowPage(pgResult);
             main.ResultGrid()->SetRow(main.ResultGrid()->RowCount() / 2);
