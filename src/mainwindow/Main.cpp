@@ -312,7 +312,7 @@ void TfrmMain::buildMenus()
     addCommand(show, QStringLiteral("mnuiRecord"), QStringLiteral("&Personbästa..."), QKeySequence(Qt::CTRL | Qt::Key_2));
     addCommand(show, QStringLiteral("mnuiSummary"), QStringLiteral("S&ummering..."), QKeySequence(Qt::CTRL | Qt::Key_3));
     addCommand(show, QStringLiteral("mnuiFrequency"), QStringLiteral("&Aktivitetsfrekvens..."),
-               QKeySequence(Qt::CTRL | Qt::Key_5));
+               QKeySequence(Qt::CTRL | Qt::Key_5), &TfrmMain::FrequencyClick);
     addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6));
     addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7),
                &TfrmMain::CalendarClick);

@@ -19,6 +19,7 @@ class QTabWidget;
 class QToolBar;
 class TComplexGrid;
 class TfrmCalendar;
+class TfrmFrequency;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -113,6 +114,8 @@ public:
     TfrmCurrentCourse* CurrentCourseWindow() const;
     // ---- the windows that study the result list (MainAnalysis.cpp)
     void CalendarClick();
+    void FrequencyClick();
+    TfrmFrequency* FrequencyWindow() const;
     TfrmCalendar* CalendarWindow() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
@@ -260,6 +263,7 @@ private:
     QPointer<TfrmCourse> m_frmCourse;
     QPointer<TfrmCurrentCourse> m_frmCurrentCourse;
     QPointer<TfrmCalendar> m_frmCalendar;
+    QPointer<TfrmFrequency> m_frmFrequency;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

@@ -1,10 +1,13 @@
 // The main window's windows that study the result list: each made on first use and kept, filled
 // from the list as it stands when it is opened.
 #include "Calendar.h"
+#include "Frequency.h"
 #include "CompGrid.h"
 #include "CompGridModel.h"
 #include "Main.h"
 #include "VitrakApp.h"
+
+#include <QApplication>
 
 TfrmCalendar* TfrmMain::CalendarWindow() const
 {
@@ -29,4 +32,19 @@ void TfrmMain::CalendarClick()
         m_frmCalendar = new TfrmCalendar(this);
     m_frmCalendar->ShowWindow();
     m_frmCalendar->FillDates(ResultDates());
+}
+
+TfrmFrequency* TfrmMain::FrequencyWindow() const
+{
+    return m_frmFrequency;
+}
+
+void TfrmMain::FrequencyClick()
+{
+    if (!m_frmFrequency)
+        m_frmFrequency = new TfrmFrequency(this);
+    m_frmFrequency->ShowWindow();
+    QApplication::processEvents();
+    m_frmFrequency->LoadSessions(ResultDates());
+    m_frmFrequency->PlotFrequency();
 }

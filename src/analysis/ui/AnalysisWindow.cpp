@@ -19,7 +19,7 @@ TAnalysisWindow::TAnalysisWindow(QWidget* parent, const QString& objectName, con
     setAttribute(Qt::WA_DeleteOnClose, false);
     m_fileMenu = menuBar()->addMenu(QStringLiteral("&Arkiv"));
     m_fileMenu->setObjectName(QStringLiteral("mnuFile"));
-    QAction* close = m_fileMenu->addAction(QStringLiteral("Stä&ng"));
+    QAction* close = m_closeAction = m_fileMenu->addAction(QStringLiteral("Stä&ng"));
     close->setObjectName(QStringLiteral("mnuiClose"));
     close->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     connect(close, &QAction::triggered, this, &QWidget::close);

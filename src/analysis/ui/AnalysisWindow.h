@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 
+class QAction;
 class QMenu;
 
 // The life every window that studies the result list shares: made on first use and kept for the
@@ -18,6 +19,7 @@ public:
     int HelpTopic() const { return m_helpTopic; }
     // "&Arkiv"; the window's own items go before its last, "Stä&ng".
     QMenu* FileMenu() const { return m_fileMenu; }
+    QAction* CloseAction() const { return m_closeAction; }
     // Shown, raised and active; the window menus list it.
     void ShowWindow();
 
@@ -28,5 +30,6 @@ private:
     QString m_placementKey;
     int m_helpTopic;
     QMenu* m_fileMenu = nullptr;
+    QAction* m_closeAction = nullptr;
     bool m_placed = false;
 };
