@@ -2,6 +2,7 @@
 #include "About.h"
 #include "CDialog.h"
 #include "Calendar.h"
+#include "Frequency.h"
 #include "ChooseCourse.h"
 #include "ColumnPresets.h"
 #include "CompGrid.h"
@@ -33,7 +34,9 @@
 #include "VitrakForms.h"
 #include "WorkoutPanel.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -296,6 +299,16 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         QApplication::sendEvent(may, &press);
         shooter.Shoot(*calendar, QStringLiteral("calendar"));
         calendar->hide();
+    }
+    // The frequency by month over every year, and by week stacked per year.
+    main.FrequencyClick();
+    if (TfrmFrequency* frequency = main.FrequencyWindow()) {
+        frequency->rgCalcType->button(TFrequency::fkMonth)->click();
+        shooter.Shoot(*frequency, QStringLiteral("frequency-manad"));
+        frequency->rgIndYears->button(1)->click();
+        shooter.Shoot(*frequency, QStringLiteral("frequency-manad-ar"));
+        frequency->rgIndYears->button(0)->click();
+        frequency->hide();
     }
     ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();
