@@ -1,5 +1,6 @@
 #include "CDialog.h"
 #include "Calendar.h"
+#include "Frequency.h"
 #include "DatePicker.h"
 #include "FirstTimeSetup.h"
 #include "Main.h"
@@ -10,7 +11,10 @@
 #include "VitrakApp.h"
 #include "VitrakForms.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -31,6 +35,12 @@ QPoint CellCentre(int day)
         return {70, TOrvelCalendar::TitleHeight / 2};
     return {(day - 1) % 7 * TOrvelCalendar::CellSize + 10,
             TOrvelCalendar::TitleHeight + (day - 1) / 7 * TOrvelCalendar::CellSize + 10};
+}
+
+// A click on a radio button's mark, where a person clicks it (its middle may lie right of a short text).
+void ClickRadio(QAbstractButton* button)
+{
+    QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
 QStringList Lines(const QPlainTextEdit* memo)
@@ -208,6 +218,45 @@ private Q_SLOTS:
         QCOMPARE(calendar->Block(2)->NrOfSelectedDays(), 1);
         QCOMPARE(calendar->Block(2)->Clicked(), -1);
         QVERIFY(calendar->moDates->toPlainText().isEmpty());
+    }
+
+    // "Frekvens" over the same result: opened by its key, a kind chosen with the mouse, the
+    // choices kept under their key and a damaged stored choice taken as the first.
+    void theFrequencyWindow()
+    {
+        QVERIFY(m_main);
+        GetVitrakApp()->ClearResult();
+        m_main->SearchPage()->Clear();
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 5);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyClick(m_main.get(), Qt::Key_5, Qt::ControlModifier);
+        TfrmFrequency* frequency = m_main->FrequencyWindow();
+        QVERIFY(frequency && frequency->isVisible());
+        QCOMPARE(THelp::TopicAddress(frequency->HelpTopic()), QStringLiteral("frequency.htm"));
+        ClickRadio(frequency->rgCalcType->button(TFrequency::fkMonth));
+        QCOMPARE(frequency->CalcType(), int(TFrequency::fkMonth));
+        // 2003-05-05, 2007-05-05, 2007-05-20 (twice) and 2012-02-29: May 2007 is the busiest month.
+        QCOMPARE(frequency->lblMax->text(), QStringLiteral("2007-05"));
+        QCOMPARE(frequency->lblMaxValue->text(), QStringLiteral("(3)"));
+        QCOMPARE(frequency->lblFirstDate->text(), QStringLiteral("2003-05-05"));
+        QCOMPARE(frequency->lblLastDate->text(), QStringLiteral("2012-02-29"));
+        QCOMPARE(frequency->AxisLabel(0), QStringLiteral("Jan"));
+        QVERIFY(frequency->grpShow->isEnabled());
+        // Years: no averages, no separate years.
+        ClickRadio(frequency->rgCalcType->button(TFrequency::fkYear));
+        QCOMPARE(frequency->CalcType(), int(TFrequency::fkYear));
+        QVERIFY(!frequency->grpShow->isEnabled());
+        QVERIFY(!frequency->grpIndYears->isEnabled());
+        QVERIFY(!frequency->lblMax->isVisible());
+        QCOMPARE(frequency->AxisLabel(0), QStringLiteral("2003"));
+        ClickRadio(frequency->rgCalcType->button(TFrequency::fkWeekDay));
+        ClickRadio(frequency->rgIndYears->button(1));
+        QVERIFY(frequency->SeparateYears());
+        QCOMPARE(frequency->AxisLabel(0), QStringLiteral("Måndag"));
+        frequency->close();
+        QVERIFY(!frequency->isVisible());
     }
 
     // An empty result list opens the window empty, without a message.

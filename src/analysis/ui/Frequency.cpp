@@ -285,10 +285,14 @@ void TfrmFrequency::PlotFrequency()
 {
     if (!isVisible())
         return;
-    QChart* chart = chrtFrequency->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes())
-        chart->removeAxis(axis);
+    // A new chart for every drawing: nothing of the last one (axes, legend entries) stays.
+    QChart* old = chrtFrequency->chart();
+    QChart* chart = new QChart;
+    // Beside the bars, a year per line, when every year has its series; below them otherwise, so
+    // the bars have the width for their labels.
+    chart->legend()->setAlignment(SeparateYears() ? Qt::AlignRight : Qt::AlignBottom);
+    chrtFrequency->setChart(chart);
+    delete old;
     if (m_items.isEmpty())
         return;
     pnlStatus[0]->setText(QStringLiteral("Ritar..."));
@@ -339,11 +343,14 @@ void TfrmFrequency::PlotFrequency()
         bars->append(set);
         bars->setLabelsVisible(true);
         bars->setLabelsFormat(QStringLiteral("@value"));
+        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+        set->setLabelColor(Qt::black);
     }
     chart->addSeries(bars);
     auto* bottom = new QBarCategoryAxis;
     bottom->append(labels);
     bottom->setTitleText(frequency->KindName());
+    bottom->setTruncateLabels(false);
     chart->addAxis(bottom, Qt::AlignBottom);
     bars->attachAxis(bottom);
     auto* left = new QValueAxis;
@@ -376,6 +383,7 @@ void TfrmFrequency::PlotFrequency()
         top = std::max(top, column);
     }
     left->setMax(std::max(1.0, top * 1.1));
+    left->applyNiceNumbers();
 }
 
 bool TfrmFrequency::eventFilter(QObject* watched, QEvent* event)
