@@ -2,6 +2,7 @@
 #include "Calendar.h"
 #include "Frequency.h"
 #include "DatePicker.h"
+#include "DefReg.h"
 #include "FirstTimeSetup.h"
 #include "Main.h"
 #include "OrvelCalendar.h"
@@ -257,6 +258,35 @@ private Q_SLOTS:
         QCOMPARE(frequency->AxisLabel(0), QStringLiteral("Måndag"));
         frequency->close();
         QVERIFY(!frequency->isVisible());
+    }
+
+    // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside
+    // its group, is the first.
+    void storedChoices_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("kind");
+        QTest::newRow("days") << "3" << 3;
+        QTest::newRow("not a number") << "Dag" << 0;
+        QTest::newRow("past the last") << "9" << 0;
+        QTest::newRow("below the first") << "-1" << 0;
+    }
+    void storedChoices()
+    {
+        QFETCH(QString, stored);
+        QFETCH(int, kind);
+        TestSettings::Write(TRegistryRoot::HKEY_CURRENT_USER, QStringLiteral("\\ActivityStyle"),
+                            QStringLiteral("CalcType"), stored);
+        {
+            TfrmFrequency frequency;
+            QCOMPARE(frequency.CalcType(), kind);
+            frequency.show();
+            ClickRadio(frequency.rgCalcType->button(TFrequency::fkWeekNr));
+            QCOMPARE(frequency.CalcType(), int(TFrequency::fkWeekNr));
+        }
+        TDefRegistry reg(TRegistryRoot::HKEY_CURRENT_USER);
+        QVERIFY(reg.OpenKey(QStringLiteral("\\ActivityStyle"), false));
+        QCOMPARE(reg.ReadInteger(QStringLiteral("CalcType")), int(TFrequency::fkWeekNr));
     }
 
     // An empty result list opens the window empty, without a message.

@@ -147,6 +147,8 @@ TfrmFrequency::TfrmFrequency(QWidget* parent)
     chrtFrequency->setObjectName(QStringLiteral("chrtFrequency"));
     chrtFrequency->chart()->legend()->setAlignment(Qt::AlignRight);
     chrtFrequency->setMouseTracking(true);
+    // A dragged rectangle zooms in; a double click shows everything again.
+    chrtFrequency->setRubberBand(QChartView::RectangleRubberBand);
     chrtFrequency->viewport()->installEventFilter(this);
     layout->addWidget(chrtFrequency, 1);
 
@@ -388,6 +390,10 @@ void TfrmFrequency::PlotFrequency()
 
 bool TfrmFrequency::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == chrtFrequency->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+        chrtFrequency->chart()->zoomReset();
+        return true;
+    }
     if (watched == chrtFrequency->viewport() && event->type() == QEvent::MouseMove) {
         QChart* chart = chrtFrequency->chart();
         if (chart->series().isEmpty() || m_items.isEmpty()) {
