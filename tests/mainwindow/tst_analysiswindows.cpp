@@ -50,8 +50,9 @@ QStringList Lines(const QPlainTextEdit* memo)
 }
 } // namespace
 
-// The month block, and the calendar window opened from the main window over its result list.
-class TstCalendar : public QObject
+// The month block, and the calendar and frequency windows opened from the main window over its
+// result list.
+class TstAnalysisWindows : public QObject
 {
     Q_OBJECT
 private:
@@ -311,5 +312,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TstCalendar)
-#include "tst_calendar.moc"
+QTEST_MAIN(TstAnalysisWindows)
+#include "tst_analysiswindows.moc"
