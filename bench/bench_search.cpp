@@ -10,7 +10,6 @@
 #include "CDialog.h"
 #include "Calendar.h"
 #include "Frequencies.h"
-#include "OrvelUtilTimeDate.h"
 #include "CompGrid.h"
 #include "DiaryGenerator.h"
 #include "FirstTimeSetup.h"
@@ -33,7 +32,6 @@
 #include <QTextStream>
 #include <ctime>
 #include <functional>
-#include <tuple>
 
 namespace
 {
@@ -174,21 +172,8 @@ void RunSize(const QString& folder, int n)
                        .arg(calendar / rowFloor, 0, 'f', 2);
 
             // Every frequency over the whole result, from its dates read once and put in order.
-            const auto itemsOf = [](const QStringList& dates) {
-                QList<TFrequencyItem> items;
-                items.reserve(dates.size());
-                for (const QString& text : dates) {
-                    QDate date;
-                    if (TOrvelUtilTimeDate::TryStrToDate(text, date))
-                        items << TFrequencyItem{date.year(), date.month(), date.day()};
-                }
-                std::sort(items.begin(), items.end(), [](const TFrequencyItem& a, const TFrequencyItem& b) {
-                    return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
-                });
-                return items;
-            };
             QList<TFrequencyItem> items;
-            const double reading = Timed([&] { items = itemsOf(main.ResultDates()); });
+            const double reading = Timed([&] { items = TFrequency::ItemsOfDates(main.ResultDates()); });
             out << QStringLiteral("frequency dates read and ordered: %1 ms\n").arg(reading, 0, 'f', 1);
             for (int kind = 0; kind < TFrequency::KindCount; ++kind)
                 for (const bool years : {false, true}) {

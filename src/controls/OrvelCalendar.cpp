@@ -70,14 +70,14 @@ void TOrvelCalendar::updateMonth()
     m_days.clear();
     m_currentDates.clear();
     // Each month sorts and names only its own dates: a year's result has few per block.
-    QList<QDate> ofMonth;
+    m_monthDates.clear();
     for (const QDate& date : std::as_const(m_dates))
         if (date.month() == m_month)
-            ofMonth << date;
-    std::sort(ofMonth.begin(), ofMonth.end());
-    ofMonth.erase(std::unique(ofMonth.begin(), ofMonth.end()), ofMonth.end());
-    m_currentDates.reserve(ofMonth.size());
-    for (const QDate& date : std::as_const(ofMonth)) {
+            m_monthDates << date;
+    std::sort(m_monthDates.begin(), m_monthDates.end());
+    m_monthDates.erase(std::unique(m_monthDates.begin(), m_monthDates.end()), m_monthDates.end());
+    m_currentDates.reserve(m_monthDates.size());
+    for (const QDate& date : std::as_const(m_monthDates)) {
         m_days << date.day();
         m_currentDates << TOrvelUtilTimeDate::DateToStr(date);
     }
@@ -103,11 +103,9 @@ void TOrvelCalendar::GetCurrentDates2(int day, QStringList* list) const
     if (!list)
         throw EOrvelCalendar(QStringLiteral("Nil list in GetCurrentDates2"));
     list->clear();
-    for (const QString& text : m_currentDates) {
-        QDate date;
-        if (TOrvelUtilTimeDate::TryStrToDate(text, date) && date.day() == day)
-            *list << text;
-    }
+    for (qsizetype i = 0; i < m_monthDates.size(); ++i)
+        if (m_monthDates[i].day() == day)
+            *list << m_currentDates[i];
 }
 
 void TOrvelCalendar::ClearClicked()

@@ -62,7 +62,8 @@ private:
 
     QList<QDate> m_dates;
     QList<int> m_days;          // sorted, each once
-    QStringList m_currentDates; // sorted, each once
+    QList<QDate> m_monthDates;  // this month's dates, sorted, each once
+    QStringList m_currentDates; // the same as texts
     int m_month = 1;
     int m_clicked = -1;
     QColor m_textColor = Qt::black;

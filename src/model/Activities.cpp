@@ -208,16 +208,8 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
             model->SetPulses(m_pulses);
         model->SetOnFound([this](std::unique_ptr<TActivity> item) { AddFound(std::move(item)); });
         m_foundNrs.clear();
-        const size_t first = m_sessions.size();
         model->Search(criteria, m_foundNrs);
         m_unreadable += model->UnreadableRows();
-        if (m_sessions.size() > first) {
-            QList<TActivity*> ofKind;
-            ofKind.reserve(qsizetype(m_sessions.size() - first));
-            for (size_t i = first; i < m_sessions.size(); ++i)
-                ofKind << m_sessions[i].get();
-            model->AfterSearch(ofKind);
-        }
         found << m_foundNrs;
     }
 }

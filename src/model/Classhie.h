@@ -12,8 +12,9 @@
 //   statements of its own on the query first (ExecSQL, then Clear) and leave only the last one.
 // - Search: override Search(). Build the statement with AddSelectList, the family's columns, its
 //   from and where lines, AddCommonConditions and the family's conditions, then RunSearch. Override
-//   ReadFoundRow to read the family's columns after calling the parent's. AfterSearch receives the
-//   objects a search of this kind found, for reading details of all of them in one pass.
+//   ReadFoundRow to read the family's columns after calling the parent's. What a found row leaves
+//   unread (the comment, a family's details such as laps) is read when first asked for: override
+//   Defer to join a TFoundOrder source of the search, which reads it for a batch of found sessions.
 // - Summary: a kind is summed as a count of its sessions unless it overrides AddSummaryQuery
 //   (columns TDate and TValue), SummaryValue and FormatSummary.
 // - Leaves: `class TRunning final : public TActivityKind<TRunning, TSimpleTimeDistActivity>` with a
@@ -195,8 +196,6 @@ public:
     // Sessions of this kind matching the criteria, in date and number order. Their numbers go to
     // foundNrs; when a found handler is set it receives a new object per row.
     virtual void Search(const TSearchParams& criteria, QList<int>& foundNrs) = 0;
-    // Called with the objects a search of this kind found (state 1), to complete them in bulk.
-    virtual void AfterSearch(const QList<TActivity*>& found) { Q_UNUSED(found) }
     // Time-and-distance sessions carry heart-rate zone values and so receive the zone list.
     virtual bool UsesPulses() const { return false; }
     // Workouts follow an exercise program; other sessions ignore the list.

@@ -100,10 +100,10 @@ QByteArray DiaryFingerprint(const QString& path)
     return hash.result().toHex();
 }
 
-// The program started on its own home, with the settings folders inside it; extra adds to the
-// environment.
-void StartIn(QProcess& program, const QString& home, const QStringList& args,
-             const QList<std::pair<QString, QString>>& extra = {})
+// The program run on its own home, with the settings folders inside it (extra adds to the
+// environment): whether it ran to its end; one that hangs is killed.
+bool RunIn(QProcess& program, const QString& home, const QStringList& args,
+           const QList<std::pair<QString, QString>>& extra = {})
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
@@ -116,6 +116,13 @@ void StartIn(QProcess& program, const QString& home, const QStringList& args,
         env.insert(name, value);
     program.setProcessEnvironment(env);
     program.start(QStringLiteral(KVISTRA_VITRAK), args);
+    if (!program.waitForStarted())
+        return false;
+    if (program.waitForFinished(240000))
+        return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
 }
 
 } // namespace
@@ -341,13 +348,7 @@ void TstDamagedSettings::damagedFile()
 
     const QString picture = home.path() + QStringLiteral("/main.png");
     QProcess program;
-    StartIn(program, home.path(), {QStringLiteral("--screenshot"), picture});
-    QVERIFY(program.waitForStarted());
-    if (!program.waitForFinished(240000)) {
-        program.kill();
-        program.waitForFinished();
-        QFAIL("the program did not end");
-    }
+    QVERIFY2(RunIn(program, home.path(), {QStringLiteral("--screenshot"), picture}), "the program did not end");
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(program.exitStatus() == QProcess::NormalExit, qPrintable(QStringLiteral("crashed: ") + errors.right(2000)));
     if (message.isEmpty()) {
@@ -393,13 +394,8 @@ void TstDamagedSettings::intactSettingsListTheDiaryWithoutAFailedLoad()
     QVERIFY(!MakeHome(home).isEmpty());
     const QString trace = home.path() + QStringLiteral("/trace.txt");
     QProcess program;
-    StartIn(program, home.path(), {}, {{QStringLiteral("KVISTRA_START_TRACE"), trace}});
-    QVERIFY(program.waitForStarted());
-    if (!program.waitForFinished(240000)) {
-        program.kill();
-        program.waitForFinished();
-        QFAIL("the program did not end");
-    }
+    QVERIFY2(RunIn(program, home.path(), {}, {{QStringLiteral("KVISTRA_START_TRACE"), trace}}),
+             "the program did not end");
     const QString errors = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(program.exitStatus() == QProcess::NormalExit && program.exitCode() == 0, qPrintable(errors.right(2000)));
     QFile file(trace);

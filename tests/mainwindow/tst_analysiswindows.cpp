@@ -44,6 +44,17 @@ void ClickRadio(QAbstractButton* button)
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
+// A from-date typed into the search page as a person does, and left by Tab.
+void TypeFromDate(TfrmMain& main, const QString& date)
+{
+    main.SearchPage()->Clear();
+    main.ShowPage(pgSearch);
+    TDatePicker* edit = main.SearchPage()->wwdtpSearchDate1;
+    edit->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(edit, date);
+    QTest::keyClick(edit, Qt::Key_Tab);
+}
+
 QStringList Lines(const QPlainTextEdit* memo)
 {
     return memo->toPlainText().isEmpty() ? QStringList() : memo->toPlainText().split(QLatin1Char('\n'));
@@ -209,8 +220,7 @@ private Q_SLOTS:
         calendar->close();
         QVERIFY(!calendar->isVisible());
         app->ClearResult();
-        m_main->SearchPage()->Clear();
-        m_main->SearchPage()->wwdtpSearchDate1->SetText(QStringLiteral("2010-01-01"));
+        TypeFromDate(*m_main, QStringLiteral("2010-01-01"));
         m_main->RunSearch();
         QCOMPARE(m_main->ResultCount(), 1);
         m_main->CalendarClick();
@@ -295,8 +305,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_main);
         GetVitrakApp()->ClearResult();
-        m_main->SearchPage()->Clear();
-        m_main->SearchPage()->wwdtpSearchDate1->SetText(QStringLiteral("2030-01-01"));
+        TypeFromDate(*m_main, QStringLiteral("2030-01-01"));
         m_main->RunSearch();
         QCOMPARE(m_main->ResultCount(), 0);
         int messages = 0;

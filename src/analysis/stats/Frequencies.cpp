@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 using TD = TOrvelUtilTimeDate;
@@ -141,6 +142,22 @@ std::unique_ptr<TFrequency> TFrequency::CreateForKind(int kindIndex)
     default:
         throw EFrequency(QStringLiteral("Frequencies 07"));
     }
+}
+
+QList<TFrequencyItem> TFrequency::ItemsOfDates(const QStringList& dates)
+{
+    QList<TFrequencyItem> items;
+    items.reserve(dates.size());
+    for (const QString& text : dates) {
+        if (text.trimmed().isEmpty())
+            continue;
+        const QDate date = TD::StrToDate(text);
+        items << TFrequencyItem{date.year(), date.month(), date.day()};
+    }
+    std::sort(items.begin(), items.end(), [](const TFrequencyItem& a, const TFrequencyItem& b) {
+        return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
+    });
+    return items;
 }
 
 QString TFrequency::KindName() const

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -28,6 +29,9 @@ public:
 
     // A new calculation of the kind 0..4; "Frequencies 07" for any other.
     static std::unique_ptr<TFrequency> CreateForKind(int kindIndex);
+    // Session dates ("yyyy-mm-dd", blank ones left out) read once and put in date order, as
+    // Calculate takes them; ECalendarError for a text that is no date.
+    static QList<TFrequencyItem> ItemsOfDates(const QStringList& dates);
     virtual ~TFrequency() = default;
 
     virtual TKind Kind() const = 0;

@@ -6,7 +6,6 @@
 #include "LumoTexts.h"
 #include "OrvelUtilMisc.h"
 #include "OrvelUtilString.h"
-#include "OrvelUtilTimeDate.h"
 #include "PrintJob.h"
 #include "PrintTtl.h"
 #include "RegistryKeys.h"
@@ -30,10 +29,22 @@
 #include <QValueAxis>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <tuple>
 
 namespace {
 const QString StyleKey = QStringLiteral("\\ActivityStyle");
+
+// A status panel's text for as long as an operation lasts, however it ends.
+class TPanelText
+{
+public:
+    TPanelText(QLabel* panel, const QString& text) : m_panel(panel) { m_panel->setText(text); }
+    ~TPanelText() { m_panel->clear(); }
+    TPanelText(const TPanelText&) = delete;
+    TPanelText& operator=(const TPanelText&) = delete;
+
+private:
+    QLabel* m_panel;
+};
 
 QButtonGroup* RadioGroup(QGroupBox* box, const QStringList& items)
 {
@@ -245,24 +256,9 @@ void TfrmFrequency::updateControls()
 
 void TfrmFrequency::LoadSessions(const QStringList& dates)
 {
-    pnlStatus[0]->setText(QStringLiteral("Hämtar data..."));
-    struct Clear {
-        QLabel* panel;
-        ~Clear() { panel->clear(); }
-    } clear{pnlStatus[0]};
+    const TPanelText status(pnlStatus[0], QStringLiteral("Hämtar data..."));
     TBusyScope busy(QStringLiteral("Vitrak"));
-    QList<TFrequencyItem> items;
-    items.reserve(dates.size());
-    for (const QString& text : dates) {
-        if (text.trimmed().isEmpty())
-            continue;
-        const QDate date = TOrvelUtilTimeDate::StrToDate(text);
-        items << TFrequencyItem{date.year(), date.month(), date.day()};
-    }
-    std::sort(items.begin(), items.end(), [](const TFrequencyItem& a, const TFrequencyItem& b) {
-        return std::tie(a.Year, a.Month, a.Day) < std::tie(b.Year, b.Month, b.Day);
-    });
-    m_items = std::move(items);
+    m_items = TFrequency::ItemsOfDates(dates);
 }
 
 QString TfrmFrequency::AxisLabel(int index) const
@@ -297,17 +293,13 @@ void TfrmFrequency::PlotFrequency()
     delete old;
     if (m_items.isEmpty())
         return;
-    pnlStatus[0]->setText(QStringLiteral("Ritar..."));
-    struct Clear {
-        QLabel* panel;
-        ~Clear() { panel->clear(); }
-    } clear{pnlStatus[0]};
+    const TPanelText status(pnlStatus[0], QStringLiteral("Ritar..."));
     const int kind = CalcType();
     const auto frequency = TFrequency::CreateForKind(kind);
     frequency->Calculate(m_items, SeparateYears(), !Averages());
     m_shownKind = kind;
     m_firstBucket = frequency->FirstBucket();
-    m_firstYear = m_items.first().Year;
+    m_firstYear = frequency->FirstYear();
     lblMax->setText(frequency->MaxPeriodText());
     lblMaxValue->setText(QStringLiteral("(") + frequency->MaxCountText() + QLatin1Char(')'));
     lblFirstDate->setText(frequency->FirstDateText());
@@ -418,11 +410,7 @@ void TfrmFrequency::resizeEvent(QResizeEvent* event)
 
 void TfrmFrequency::printClick()
 {
-    pnlStatus[0]->setText(QStringLiteral("Skriver ut..."));
-    struct Clear {
-        QLabel* panel;
-        ~Clear() { panel->clear(); }
-    } clear{pnlStatus[0]};
+    const TPanelText status(pnlStatus[0], QStringLiteral("Skriver ut..."));
     TOrvelUtilMisc::CheckPrinter();
     TfrmPrintTitle* title = PrintTitleDialog();
     title->SuggestFromList({}, QStringLiteral("Frekvens - ") + PeriodNames.at(CalcType()));
