@@ -84,7 +84,7 @@ build_fuzzers() {
 # the repository only changes when someone adds to it. A finding is kept in
 # <build>-fuzz/findings/<target>/ and fails the run.
 run_fuzzers() {
-  local seconds="$1" failed=0 target work findings log executed
+  local seconds="$1" failed=0 target work findings log executed found kind
   sanitizer_environment
   # Findings are rule breaks and sanitizer reports; the targets keep their Qt objects for speed.
   export ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0"
@@ -98,9 +98,13 @@ run_fuzzers() {
       -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=4096 -print_final_stats=1 \
       -artifact_prefix="$findings/" >"$log" 2>&1) || true
     executed="$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)"
-    if ls "$findings"/crash-* "$findings"/timeout-* "$findings"/leak-* "$findings"/oom-* >/dev/null 2>&1; then
+    found=""
+    for kind in crash timeout leak oom; do
+      compgen -G "$findings/$kind-*" >/dev/null && found="$found $kind"
+    done
+    if [ -n "$found" ]; then
       tail -n 60 "$log" >&2
-      echo "$target: $executed körningar, fel hittat; indata i $findings" >&2
+      echo "$target: $executed körningar, fel hittat ($found ); indata i $findings" >&2
       failed=1
     else
       echo "$target: $executed körningar, inga fel"

@@ -1,5 +1,6 @@
 #include "DefReg.h"
 #include "RegistryStore.h"
+#include "SettingsFormat.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,11 +26,11 @@ void TDefRegistry::openStores()
     m_layers.clear();
     const bool user = m_root == TRegistryRoot::HKEY_CURRENT_USER;
     m_store = std::make_unique<QSettings>(user ? RegistryStore::UserFile() : RegistryStore::MachineFile(),
-                                          QSettings::IniFormat);
+                                          SettingsFormat::Format());
     if (!user) {
         for (const QString& file : RegistryStore::MachineDefaultFiles())
             if (QFileInfo::exists(file))
-                m_layers.push_back(std::make_unique<QSettings>(file, QSettings::IniFormat));
+                m_layers.push_back(std::make_unique<QSettings>(file, SettingsFormat::Format()));
     }
 }
 
@@ -89,9 +90,7 @@ bool TDefRegistry::rawValue(const QString& name, QString& text) const
     auto fetch = [&](const QSettings& s) {
         if (!s.contains(full))
             return false;
-        const QVariant v = s.value(full);
-        // An unquoted comma in a hand-edited file reads as a list; it is still one text.
-        text = v.typeId() == QMetaType::QStringList ? v.toStringList().join(QLatin1Char(',')) : v.toString();
+        text = s.value(full).toString();
         return true;
     };
     if (fetch(*m_store))

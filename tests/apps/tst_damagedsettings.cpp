@@ -27,6 +27,7 @@ enum Damage {
     Binary,
     NulBytes,
     WrongTypes,
+    DamagedStream,
     HugeNumbers,
     NegativeNumbers,
     MegabyteValue,
@@ -242,6 +243,7 @@ void TstDamagedSettings::damagedFile_data()
         {"binary", Binary, {}, missing},
         {"NUL bytes", NulBytes, {}, missing},
         {"wrong types", WrongTypes, {}, missing},
+        {"a binary value whose length field is damaged", DamagedStream, {}, missing},
         {"huge numbers", HugeNumbers, {}, missing},
         {"negative numbers", NegativeNumbers, {}, missing},
         {"1 MB value", MegabyteValue, {}, missing},
@@ -297,6 +299,12 @@ void TstDamagedSettings::damagedFile()
         bytes = EachValue(bytes, [](int n, const QByteArray&) { return kinds[n % 7]; });
         break;
     }
+    case DamagedStream:
+        // Qt's INI reader once believed the length inside such a value and asked for 62 GB.
+        bytes = EachValue(bytes, [](int, const QByteArray&) {
+            return QByteArray("@Variant(\\0\\0\\0\\tttttttttttttttx7f\\0\\0\\[0\\aQWidget)");
+        });
+        break;
     case HugeNumbers:
         bytes = EachValue(bytes, [](int n, const QByteArray&) {
             return n % 2 ? QByteArray("99999999999999999999999") : QByteArray("2147483648");

@@ -167,6 +167,88 @@ private Q_SLOTS:
             QCOMPARE(again.ReadString(QStringLiteral("A")), QStringLiteral("1")); // nothing lost
     }
 
+    void textsKeepTheirValue_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("plain") << QStringLiteral("Width") << QStringLiteral("780");
+        QTest::newRow("begins with @") << QStringLiteral("Find0") << QStringLiteral("@Variant(\\0\\0\\0\\x7f)");
+        QTest::newRow("two @") << QStringLiteral("Find1") << QStringLiteral("@@ett");
+        QTest::newRow("separators") << QStringLiteral("Find2") << QStringLiteral("a;b,c=d");
+        QTest::newRow("quotes and backslashes") << QStringLiteral("Find3") << QStringLiteral("\"C:\\Dagbok\\\" \\x41");
+        QTest::newRow("blanks at both ends") << QStringLiteral("Find4") << QStringLiteral("  Skogen \t ");
+        QTest::newRow("line breaks and tabs") << QStringLiteral("Find5") << QStringLiteral("rad 1\nrad 2\r\n\tslut");
+        QTest::newRow("NUL before a digit") << QStringLiteral("Find6") << QString::fromUtf16(u"a\0" "1b", 4);
+        QTest::newRow("control character before a hex digit") << QStringLiteral("Find7") << QString::fromUtf16(u"\x01" "f", 2);
+        QTest::newRow("Swedish and beyond") << QStringLiteral("Åsa löper") << QStringLiteral("Åre – 😀 ≥ 5 km");
+        QTest::newRow("name with % and spaces") << QStringLiteral("100% klart") << QStringLiteral("ja");
+        QTest::newRow("empty") << QStringLiteral("Tom") << QString();
+    }
+    // Whatever text a user types into a field that is remembered comes back as typed, from our
+    // own files and from files Qt's INI writer made, and Qt reads ours the same way.
+    void textsKeepTheirValue()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, text);
+        const QString key = QStringLiteral("\\Software\\Orvel\\Vitrak\\Settings\\MainFind");
+        {
+            TDefRegistry user;
+            user.OpenKey(key, true);
+            user.WriteString(name, text);
+            user.WriteString(QStringLiteral("After"), QStringLiteral("kvar"));
+        }
+        {
+            TDefRegistry user;
+            QVERIFY(user.OpenKey(key, false));
+            QCOMPARE(user.ReadString(name), text);
+            QCOMPARE(user.ReadString(QStringLiteral("After")), QStringLiteral("kvar"));
+        }
+        const QString qtKey = QStringLiteral("Software/Orvel/Vitrak/Settings/MainFind/") + name;
+        QCOMPARE(QSettings(file(QStringLiteral("user.ini")), QSettings::IniFormat).value(qtKey).toString(), text);
+
+        QFile::remove(file(QStringLiteral("user.ini")));
+        QSettings(file(QStringLiteral("user.ini")), QSettings::IniFormat).setValue(qtKey, text);
+        TDefRegistry user;
+        QVERIFY(user.OpenKey(key, false));
+        QCOMPARE(user.ReadString(name), text);
+    }
+
+    void handWrittenLines_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("quoted with blanks") << QByteArray("V = \"  a, b \"") << QStringLiteral("  a, b ");
+        QTest::newRow("unquoted comma stays one text") << QByteArray("V=1, 2, 3") << QStringLiteral("1, 2, 3");
+        QTest::newRow("trailing blanks dropped") << QByteArray("V=ord   ") << QStringLiteral("ord");
+        QTest::newRow("comment after the value") << QByteArray("V=ord ; kommentar") << QStringLiteral("ord");
+        QTest::newRow("escaped line end continues") << QByteArray("V=ett \\\ntvå") << QStringLiteral("ett två");
+        QTest::newRow("octal and hex escapes") << QByteArray("V=\\101\\x42\\x00e5") << QStringLiteral("ABå");
+        QTest::newRow("Qt's tagged value is only text")
+            << QByteArray("V=@Variant(\\0\\0\\0\\tttttttttttttttx7f\\0\\0\\[0\\aQWidget)")
+            << QStringLiteral("@Variant(") + QString(3, QChar(0)) + QStringLiteral("\tttttttttttttttx7f") +
+                   QString(2, QChar(0)) + QStringLiteral("0\aQWidget)");
+        QTest::newRow("byte array tag is only text") << QByteArray("V=@ByteArray(\\xff)") << QStringLiteral("@ByteArray(\u00ff)");
+    }
+    // Files edited by hand or damaged on disk: each line reads as the text it says, never as a
+    // binary value, and a write afterwards keeps the file's other settings.
+    void handWrittenLines()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, text);
+        writeFile(QStringLiteral("user.ini"), "\xef\xbb\xbf; inställningar\n[Software]\nK\\Before=1\n[Software]\nK\\" + line +
+                                                  "\n[Software]\nK\\Z=2\n");
+        TDefRegistry user;
+        QVERIFY(user.OpenKey(QStringLiteral("\\Software\\K"), false));
+        QCOMPARE(user.ReadString(QStringLiteral("V")), text);
+        QCOMPARE(user.ReadIntegerDef(QStringLiteral("Before"), 0), 1);
+        user.WriteInteger(QStringLiteral("New"), 3);
+        TDefRegistry again;
+        again.OpenKey(QStringLiteral("\\Software\\K"), false);
+        QCOMPARE(again.ReadString(QStringLiteral("V")), text);
+        QCOMPARE(again.ReadIntegerDef(QStringLiteral("Z"), 0), 2);
+        QCOMPARE(again.ReadIntegerDef(QStringLiteral("New"), 0), 3);
+    }
+
     void aWriteThatCannotBeStoredRaises()
     {
         QFile::remove(file(QStringLiteral("blocked")));
