@@ -12,6 +12,7 @@
 
 #include "Database.h"
 #include "DefReg.h"
+#include "DiaryFile.h"
 #include "DiaryGenerator.h"
 #include "RegistryKeys.h"
 #include "RegistryStore.h"
@@ -85,8 +86,10 @@ struct Home {
 Home MakeHome(const QString& folder, int n, const QString& source)
 {
     Home home{folder + QStringLiteral("/start-%1").arg(n)};
-    if (QFileInfo::exists(home.diary()))
+    if (QFileInfo::exists(home.diary())) {
+        MakeDiaryWriteThrough(home.diary()); // homes made before this were not
         return home;
+    }
     for (const char* below : {"config", "data/Dagbok", "cache", "xdg", "run", "work"})
         QDir().mkpath(home.path(QString::fromLatin1(below)));
     QFile::setPermissions(home.path(QStringLiteral("run")),
@@ -94,6 +97,9 @@ Home MakeHome(const QString& folder, int n, const QString& source)
     if (!QFile::copy(source, home.diary()))
         throw Exception(QStringLiteral("cannot copy ") + source);
     QFile::setPermissions(home.diary(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // Generated diaries skip forced writes to be made quickly; a user's diary writes through at
+    // every commit, and the start is timed on that.
+    MakeDiaryWriteThrough(home.diary());
     RegistryStore::OverrideFiles(home.path(QStringLiteral("config/Orvel/Vitrak.ini")),
                                  home.path(QStringLiteral("config/Orvel/VitrakMachine.ini")));
     {

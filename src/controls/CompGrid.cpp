@@ -491,6 +491,20 @@ void TComplexGrid::ResetSortDirections()
         m_columns[size_t(c)].descending = true;
 }
 
+void TComplexGrid::paintEvent(QPaintEvent* event)
+{
+    const int rows = m_model->rowCount();
+    if (rows > 0 && receivers(SIGNAL(RowsAboutToBePainted(int, int))) > 0) {
+        const int top = rowAt(0);
+        const int bottom = rowAt(viewport()->height() - 1);
+        const int first = top < 0 ? 0 : top;
+        const int last = bottom < 0 ? rows - 1 : bottom;
+        if (first <= last)
+            Q_EMIT RowsAboutToBePainted(m_model->GridRow(first), m_model->GridRow(last));
+    }
+    QTableView::paintEvent(event);
+}
+
 void TComplexGrid::keyPressEvent(QKeyEvent* event)
 {
     QTableView::keyPressEvent(event);

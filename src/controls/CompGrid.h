@@ -147,6 +147,9 @@ Q_SIGNALS:
     void FindNotSuccess();
     void CellSelected(int col, int row);
     void CellEdited(int col, int row);
+    // The data rows first..last are about to be painted; a grid whose texts come from elsewhere
+    // can fetch them together instead of one cell at a time.
+    void RowsAboutToBePainted(int first, int last);
 
 protected:
     virtual void DoRowInserted() { Q_EMIT RowInserted(); }
@@ -159,6 +162,7 @@ protected:
     virtual void DoFindNotSuccess() { Q_EMIT FindNotSuccess(); }
 
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:

@@ -227,6 +227,7 @@ private:
     // The text of a result cell: column id and session number. Rows are computed when painted,
     // sorted, found or printed; the last row's texts are kept while its cells are asked one by one.
     QString resultText(int columnId, int sessionNr) const;
+    void readShownParts(int first, int last) const;
     void forgetResultTexts() const { m_cachedNr = 0; }
     // The grid row (from 1) of the session in a result grid, or -1.
     static int rowOfSession(const TComplexGrid* grid, int sessionNr);

@@ -50,6 +50,8 @@ void TfrmMain::buildResultGrid(QWidget* page)
         return col < ids.size() ? resultText(ids.at(col), nr) : QString();
     });
     m_hiddenGrid->Model().SetCellProvider([this](int col, int nr) { return resultText(col, nr); });
+    connect(m_cplxgrdMain, &TComplexGrid::RowsAboutToBePainted, this,
+            [this](int first, int last) { readShownParts(first, last); });
     connect(m_cplxgrdMain, &QAbstractItemView::doubleClicked, this,
             [this] { RunGuarded([this] { openResultRow(); }); });
     connect(m_cplxgrdMain, &TComplexGrid::CellSelected, this, [this](int col, int row) {
@@ -73,6 +75,32 @@ void TfrmMain::buildResultGrid(QWidget* page)
 }
 
 // ---------------------------------------------------------------- rows
+
+void TfrmMain::readShownParts(int first, int last) const
+{
+    // A screen sorted by date mixes every kind, and each session would otherwise read its
+    // comment and laps in a statement (and, on a diary with forced writes, a synchronous write of
+    // its header page) of its own kind's batch: the rows shown read theirs together.
+    bool comments = false;
+    bool laps = false;
+    for (int id : GetVitrakApp()->GridActivityColumns().GridColumnIds()) {
+        // Every other column's text is made with the session's whole row, comment and laps included.
+        const bool wholeRow = !TActivityRowTexts::Direct(id);
+        comments = comments || wholeRow || id == ciComment;
+        laps = laps || wholeRow;
+    }
+    if (!comments)
+        return;
+    QList<int> nrs;
+    for (int row = first; row <= last && row < m_cplxgrdMain->RowCount(); ++row)
+        if (const int nr = m_cplxgrdMain->Model().RowKey(row); nr > 0)
+            nrs << nr;
+    try {
+        GetVitrakApp()->ReadListedParts(nrs, comments, laps);
+    } catch (const Exception&) {
+        // Painting goes on; each cell then asks for its own, as resultText handles.
+    }
+}
 
 QString TfrmMain::resultText(int columnId, int sessionNr) const
 {

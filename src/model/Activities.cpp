@@ -175,6 +175,22 @@ void TActivities::CheckCriteria(const TSearchParams& c)
         refuse(QStringLiteral("cnr"), c.CourseNr);
 }
 
+void TActivities::ReadDeferredParts(const QList<int>& sessionNrs, bool comments, bool laps)
+{
+    // Painting asks again and again for rows that have read everything; they cost no statement.
+    const QList<int> unreadComments =
+        comments && m_deferred.Comments ? m_deferred.Comments->Unread(sessionNrs) : QList<int>();
+    const QList<int> unreadLaps = laps && m_deferred.Laps ? m_deferred.Laps->Unread(sessionNrs) : QList<int>();
+    if ((unreadComments.isEmpty() && unreadLaps.isEmpty()) || !m_database || !m_database->Connected())
+        return;
+    InOneTransaction(m_database, [&] {
+        if (!unreadComments.isEmpty())
+            m_deferred.Comments->FillSessions(unreadComments);
+        if (!unreadLaps.isEmpty())
+            m_deferred.Laps->FillSessions(unreadLaps);
+    });
+}
+
 void TActivities::AddFound(std::unique_ptr<TActivity> item)
 {
     item->SetNames(m_names);
@@ -197,19 +213,27 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
     const auto listed = [this](int nr) { return Listed(nr); };
     m_deferred.Comments = std::make_shared<TCommentSource>(m_database, listed);
     m_deferred.Laps = std::make_shared<TLapSource>(m_database, listed);
-    for (const QString& name : names) {
-        if (progress)
-            progress(name);
-        std::unique_ptr<TActivity> model = m_factory->CreateActivity(name);
-        model->SetDatabase(m_database);
-        model->SetNames(m_names);
-        model->SetExercisePrograms(m_programs);
-        if (model->UsesPulses())
-            model->SetPulses(m_pulses);
-        model->SetOnFound([this](std::unique_ptr<TActivity> item) { AddFound(std::move(item)); });
-        m_foundNrs.clear();
-        model->Search(criteria, m_foundNrs);
-        m_unreadable += model->UnreadableRows();
-        found << m_foundNrs;
-    }
+    const auto searchKinds = [&] {
+        for (const QString& name : names) {
+            if (progress)
+                progress(name);
+            std::unique_ptr<TActivity> model = m_factory->CreateActivity(name);
+            model->SetDatabase(m_database);
+            model->SetNames(m_names);
+            model->SetExercisePrograms(m_programs);
+            if (model->UsesPulses())
+                model->SetPulses(m_pulses);
+            model->SetOnFound([this](std::unique_ptr<TActivity> item) { AddFound(std::move(item)); });
+            m_foundNrs.clear();
+            model->Search(criteria, m_foundNrs);
+            m_unreadable += model->UnreadableRows();
+            found << m_foundNrs;
+        }
+    };
+    // One transaction for every kind, not one per kind's statement; one snapshot also lists all
+    // kinds as of one moment.
+    if (m_database && m_database->Connected())
+        InOneTransaction(m_database, searchKinds);
+    else
+        searchKinds(); // which reports the missing connection
 }

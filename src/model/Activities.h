@@ -48,6 +48,9 @@ public:
     // sessions (state 1); found receives their numbers.
     void Search(const QStringList& names, const TSearchParams& criteria, const TProgressCallback& progress,
                 QList<int>& found);
+    // Reads, together, what the search left unread of the listed sessions given: their comments,
+    // and the laps of those that have laps.
+    void ReadDeferredParts(const QList<int>& sessionNrs, bool comments, bool laps);
     // Stored sessions the last search matched but could not read, and so left out of the list.
     int UnreadableCount() const { return m_unreadable; }
     // Raises for a criterion the search could not read, before anything is searched.

@@ -481,7 +481,21 @@ void TCommentSource::Fill(int sessionNr)
     // the result: a small batch keeps that near the rows shown, and a sort over the column still
     // takes the comments in a few thousand statements rather than one per session.
     constexpr int Batch = 64;
-    const QList<int> wanted = Following(sessionNr, Batch, [](const TActivity& s) { return s.m_commentPending; });
+    FillSessions(Following(sessionNr, Batch, [](const TActivity& s) { return s.m_commentPending; }));
+}
+
+QList<int> TCommentSource::Unread(const QList<int>& sessionNrs) const
+{
+    QList<int> wanted;
+    for (int nr : sessionNrs)
+        if (const TActivity* s = Listed(nr); s && s->m_commentPending)
+            wanted << nr;
+    return wanted;
+}
+
+void TCommentSource::FillSessions(const QList<int>& sessionNrs)
+{
+    const QList<int> wanted = Unread(sessionNrs);
     if (wanted.isEmpty())
         return;
     TQuery q(m_database);

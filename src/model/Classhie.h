@@ -113,6 +113,10 @@ class TCommentSource : public TFoundOrder
 public:
     using TFoundOrder::TFoundOrder;
     void Fill(int sessionNr);
+    // Those of the listed sessions that have not read their comment.
+    QList<int> Unread(const QList<int>& sessionNrs) const;
+    // The comments of those of the sessions that have not read theirs, in one statement.
+    void FillSessions(const QList<int>& sessionNrs);
 };
 
 class TLapSource; // the time-and-distance family's laps

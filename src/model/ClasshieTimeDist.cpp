@@ -156,10 +156,30 @@ void TLapSource::Fill(int sessionNr)
         const auto* td = dynamic_cast<const TTimeDistanceActivity*>(&s);
         return td && td->m_lapsPending;
     };
-    const QList<int> wanted = Following(sessionNr, ++m_batches > FullPassAfter ? 0 : Batch, unread);
+    read(Following(sessionNr, ++m_batches > FullPassAfter ? 0 : Batch, unread));
+}
+
+QList<int> TLapSource::Unread(const QList<int>& sessionNrs) const
+{
+    QList<int> wanted;
+    for (int nr : sessionNrs)
+        if (const auto* td = dynamic_cast<const TTimeDistanceActivity*>(Listed(nr)); td && td->m_lapsPending)
+            wanted << nr;
+    return wanted;
+}
+
+void TLapSource::FillSessions(const QList<int>& sessionNrs)
+{
+    read(Unread(sessionNrs));
+}
+
+void TLapSource::read(const QList<int>& sessionNrs)
+{
+    if (sessionNrs.isEmpty())
+        return;
     QList<TTimeDistanceActivity*> sessions;
-    sessions.reserve(wanted.size());
-    for (int nr : wanted)
+    sessions.reserve(sessionNrs.size());
+    for (int nr : sessionNrs)
         sessions << static_cast<TTimeDistanceActivity*>(Listed(nr));
     TTimeDistanceActivity::ReadLapsOf(m_database, sessions);
 }

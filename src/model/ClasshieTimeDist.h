@@ -128,8 +128,13 @@ class TLapSource : public TFoundOrder
 public:
     using TFoundOrder::TFoundOrder;
     void Fill(int sessionNr);
+    // Those of the listed sessions that have laps and have not read them.
+    QList<int> Unread(const QList<int>& sessionNrs) const;
+    // The laps of those of the sessions that have not read theirs, in one statement.
+    void FillSessions(const QList<int>& sessionNrs);
 
 private:
+    void read(const QList<int>& sessionNrs);
     int m_batches = 0;
 };
 

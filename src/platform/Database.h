@@ -87,6 +87,16 @@ template <typename Work> auto Transacted(TDatabase* db, Work work)
     }
 }
 
+// Runs reads in the open transaction, or in one of their own when none is open. On a diary with
+// forced writes every transaction start is a synchronous write of the header page, so reads that
+// belong together (a search of every kind, a count of every table) share one.
+template <typename Work> auto InOneTransaction(TDatabase* db, Work work)
+{
+    if (db->InTransaction())
+        return work();
+    return Transacted(db, work);
+}
+
 // Anything that yields rows; only TQuery is a query, which the query helpers check.
 class TDataSet
 {

@@ -111,15 +111,17 @@ QStringList tables(TDatabase* db)
 // Row counts per table; counting reads every record, back versions where needed.
 QList<qint64> rowCounts(TDatabase* db, const QStringList& names)
 {
-    QList<qint64> counts;
-    for (const QString& name : names) {
-        TQuery q(db);
-        // The names come from the engine's own catalogue, quoted as identifiers.
-        q.SQL() << QStringLiteral("select count(*) from \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
-        q.Open();
-        counts << q.Fields(0).toLongLong();
-    }
-    return counts;
+    return InOneTransaction(db, [&] {
+        QList<qint64> counts;
+        for (const QString& name : names) {
+            TQuery q(db);
+            // The names come from the engine's own catalogue, quoted as identifiers.
+            q.SQL() << QStringLiteral("select count(*) from \"%1\"").arg(QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")));
+            q.Open();
+            counts << q.Fields(0).toLongLong();
+        }
+        return counts;
+    });
 }
 
 void openDiary(TDatabase& db, const QString& path)
@@ -248,14 +250,9 @@ void ConvertDiaryFile(const QString& path, int pageSize)
             addSpbInt(restoreRequest, isc_spb_options, isc_spb_res_create);
             service.Run(restoreRequest);
 
-            // A diary writes through to disk at every commit, whatever the old file did.
-            QByteArray properties;
-            properties.append(char(isc_action_svc_properties));
-            addSpbString(properties, isc_spb_dbname, fresh.toUtf8());
-            properties.append(char(isc_spb_prp_write_mode));
-            properties.append(char(isc_spb_prp_wm_sync));
-            service.Run(properties);
         }
+        // A diary writes through to disk at every commit, whatever the old file did.
+        MakeDiaryWriteThrough(fresh);
         QFile::setPermissions(fresh, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         if (DiaryFilePageSize(fresh) != pageSize)
             throw EDiaryConvert(QStringLiteral("Den omskrivna dagboken fick fel sidstorlek"));
@@ -285,14 +282,26 @@ void ConvertDiaryFile(const QString& path, int pageSize)
     QFile::remove(backup);
 }
 
+void MakeDiaryWriteThrough(const QString& path)
+{
+    QByteArray properties;
+    properties.append(char(isc_action_svc_properties));
+    addSpbString(properties, isc_spb_dbname, path.toUtf8());
+    properties.append(char(isc_spb_prp_write_mode));
+    properties.append(char(isc_spb_prp_wm_sync));
+    TService().Run(properties);
+}
+
 QHash<QString, qint64> ReadThroughDiary(TDatabase* db)
 {
-    const QStringList names = tables(db);
-    const QList<qint64> counts = rowCounts(db, names);
-    QHash<QString, qint64> rows;
-    for (qsizetype i = 0; i < names.size(); ++i)
-        rows.insert(names[i], counts[i]);
-    return rows;
+    return InOneTransaction(db, [db] {
+        const QStringList names = tables(db);
+        const QList<qint64> counts = rowCounts(db, names);
+        QHash<QString, qint64> rows;
+        for (qsizetype i = 0; i < names.size(); ++i)
+            rows.insert(names[i], counts[i]);
+        return rows;
+    });
 }
 
 bool IsDiaryDamage(const QString& engineMessage)

@@ -34,6 +34,10 @@ bool DiaryNeedsConversion(const QString& path, int pageSize);
 // not read the old diary.
 void ConvertDiaryFile(const QString& path, int pageSize);
 
+// Sets the diary file, not open elsewhere, to write through to disk at every commit (forced
+// writes), as every diary the program makes does; EDiaryConvert with the engine's words when refused.
+void MakeDiaryWriteThrough(const QString& path);
+
 // Reads every row of every table of the open diary, so that a damaged page shows now as the
 // engine's error (EIBInterBaseError) instead of later as an empty search. The rows per table, by
 // the table's name in the catalogue (upper case).

@@ -135,6 +135,10 @@ public:
     int NewActivity(const QString& kindName) { return m_activities->NewActivity(kindName); }
     TActivity* GetActivity(int sessionNr) const { return m_activities->FindSession(sessionNr); }
     TActivity* ListedActivity(int sessionNr) const { return m_activities->Listed(sessionNr); }
+    void ReadListedParts(const QList<int>& sessionNrs, bool comments, bool laps)
+    {
+        m_activities->ReadDeferredParts(sessionNrs, comments, laps);
+    }
     void SaveActivity(int sessionNr) { m_activities->Save(sessionNr); }
     void ReloadActivity(int sessionNr) { m_activities->LoadSession(sessionNr); }
     void RemoveActivity(int sessionNr);
