@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDate>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -282,8 +283,11 @@ private Q_SLOTS:
             const int col = ColumnOf(w.cplxgrdSummary, odd);
             QVERIFY(col > 0);
             QCOMPARE(w.cplxgrdSummary->Cells(col, 0), odd + QStringLiteral("\r (km)"));
-            // The default: seven pixels a character of the longer title line.
-            QCOMPARE(w.cplxgrdSummary->ColWidths(col), 70);
+            // By default the title and a five-digit total fit.
+            const int fresh = w.cplxgrdSummary->ColWidths(col);
+            QVERIFY(fresh >= 70);
+            QVERIFY(fresh > QFontMetrics(w.cplxgrdSummary->horizontalHeader()->font()).horizontalAdvance(odd));
+            QVERIFY(fresh > QFontMetrics(w.cplxgrdTotal->font()).horizontalAdvance(QStringLiteral("00000.00")));
             w.cplxgrdSummary->SetColWidths(col, 123);
             w.cplxgrdSummary->SetColWidths(0, 5);
             QCOMPARE(w.cplxgrdTotal->ColWidths(col), 123);

@@ -16,6 +16,7 @@
 #include "VitrakForms.h"
 
 #include <QDate>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -523,12 +524,16 @@ void TfrmSummary::loadSettings()
         }
     };
     cplxgrdSummary->SetColWidths(0, width(YearTitle, DefaultYearWidth));
+    // Seven pixels a character of the longer title line, and never so narrow that the title (with
+    // room for the sort arrow) or a five-digit total in bold is cut in this font.
+    const QFontMetrics titleFont(cplxgrdSummary->horizontalHeader()->font());
+    const int number = QFontMetrics(cplxgrdTotal->font()).horizontalAdvance(QStringLiteral("00000.00")) + 6;
     for (qsizetype i = 0; i < m_columnKinds.size(); ++i) {
         const QString title = cplxgrdSummary->Cells(int(i) + 1, 0);
-        const qsizetype chars = std::max(TOrvelUtilString::FirstLine(title).size(),
-                                         TOrvelUtilString::SecondLine(title).size());
-        cplxgrdSummary->SetColWidths(int(i) + 1,
-                                     width(m_columnKinds[i].Name, std::max(int(chars) * 7, MinimumWidth)));
+        int fit = std::max(number, MinimumWidth);
+        for (const QString& line : {TOrvelUtilString::FirstLine(title), TOrvelUtilString::SecondLine(title)})
+            fit = std::max({fit, int(line.size()) * 7, titleFont.horizontalAdvance(line.trimmed()) + 14});
+        cplxgrdSummary->SetColWidths(int(i) + 1, width(m_columnKinds[i].Name, fit));
     }
     AdjustTotalCols();
 }

@@ -33,6 +33,9 @@ public:
     void SortClick();
     void PrintClick();
     void PreviewClick();
+    // Leaving a month edit: an empty month is 1, and the day beside it is limited to the month's days
+    // in a leap year.
+    void numedtMonthExit(TNumericalEdit* month, TNumericalEdit* day);
     // The total grid follows the result grid's first shown column and column widths.
     void AdjustTotalCols();
 
@@ -70,7 +73,6 @@ protected:
 private:
     QAction* addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                         void (TfrmSummary::*handler)());
-    void numedtMonthExit(TNumericalEdit* month, TNumericalEdit* day);
     void reloadKinds();
     void buildColumns();
     void resetResults();
