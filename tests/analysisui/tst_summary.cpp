@@ -17,6 +17,7 @@
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -333,6 +334,34 @@ private Q_SLOTS:
         QVERIFY(!w.mnuiPrint->isEnabled());
         QCOMPARE(w.cplxgrdSummary->RowCount(), 2);
         QCOMPARE(w.cplxgrdSummary->Rows(1).join(QString()), QString());
+    }
+
+    // The totals stay under their years when the person moves right through a table wider than
+    // the window, and a widened column widens its total.
+    void totalsFollowTheYears()
+    {
+        TestAppDiary diary;
+        AddSessions(diary);
+        Shown s;
+        TfrmSummary& w = s.w;
+        w.resize(350, 300);
+        TypeSeason(w, {"1", "1", "12", "31"});
+        QTest::keyClick(&w, Qt::Key_O, Qt::ControlModifier);
+        TComplexGrid* grid = w.cplxgrdSummary;
+        ClickRow(grid, 1);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(grid, Qt::Key_Right);
+        QVERIFY(grid->horizontalScrollBar()->value() > 0);
+        QCOMPARE(w.cplxgrdTotal->horizontalScrollBar()->value(), grid->horizontalScrollBar()->value());
+        const int tennis = ColumnOf(grid, QStringLiteral("Tennis"));
+        const int before = grid->ColWidths(tennis);
+        QHeaderView* header = grid->horizontalHeader();
+        const int edge = header->sectionViewportPosition(tennis) + header->sectionSize(tennis) - 1;
+        QTest::mousePress(header->viewport(), Qt::LeftButton, {}, QPoint(edge, header->height() / 2));
+        QTest::mouseMove(header->viewport(), QPoint(edge + 30, header->height() / 2));
+        QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, QPoint(edge + 30, header->height() / 2));
+        QVERIFY(grid->ColWidths(tennis) > before);
+        QCOMPARE(w.cplxgrdTotal->ColWidths(tennis), grid->ColWidths(tennis));
     }
 
     // The print goes from the years with the totals a row below them, under the searched season.
