@@ -3,6 +3,7 @@
 #include "CDialog.h"
 #include "Calendar.h"
 #include "Frequency.h"
+#include "Summary.h"
 #include "ChooseCourse.h"
 #include "ColumnPresets.h"
 #include "CompGrid.h"
@@ -309,6 +310,16 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         shooter.Shoot(*frequency, QStringLiteral("frequency-manad-ar"));
         frequency->rgIndYears->button(0)->click();
         frequency->hide();
+    }
+    // The summary of the whole diary over the whole year, years in order.
+    main.SummaryClick();
+    if (TfrmSummary* summary = main.SummaryWindow()) {
+        summary->numedtToMonth->SetValue(QStringLiteral("12"));
+        summary->numedtMonthExit(summary->numedtToMonth, summary->numedtToDay);
+        summary->numedtToDay->SetValue(QStringLiteral("31"));
+        summary->SearchClick();
+        shooter.Shoot(*summary, QStringLiteral("summary"));
+        summary->hide();
     }
     ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();

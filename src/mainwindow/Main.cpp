@@ -310,7 +310,8 @@ void TfrmMain::buildMenus()
     }
     show->addSeparator();
     addCommand(show, QStringLiteral("mnuiRecord"), QStringLiteral("&Personbästa..."), QKeySequence(Qt::CTRL | Qt::Key_2));
-    addCommand(show, QStringLiteral("mnuiSummary"), QStringLiteral("S&ummering..."), QKeySequence(Qt::CTRL | Qt::Key_3));
+    addCommand(show, QStringLiteral("mnuiSummary"), QStringLiteral("S&ummering..."), QKeySequence(Qt::CTRL | Qt::Key_3),
+               &TfrmMain::SummaryClick);
     addCommand(show, QStringLiteral("mnuiFrequency"), QStringLiteral("&Aktivitetsfrekvens..."),
                QKeySequence(Qt::CTRL | Qt::Key_5), &TfrmMain::FrequencyClick);
     addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6));

@@ -20,6 +20,7 @@ class QToolBar;
 class TComplexGrid;
 class TfrmCalendar;
 class TfrmFrequency;
+class TfrmSummary;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -117,6 +118,8 @@ public:
     void FrequencyClick();
     TfrmFrequency* FrequencyWindow() const;
     TfrmCalendar* CalendarWindow() const;
+    void SummaryClick();
+    TfrmSummary* SummaryWindow() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -265,6 +268,7 @@ private:
     QPointer<TfrmCurrentCourse> m_frmCurrentCourse;
     QPointer<TfrmCalendar> m_frmCalendar;
     QPointer<TfrmFrequency> m_frmFrequency;
+    QPointer<TfrmSummary> m_frmSummary;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

@@ -2,6 +2,7 @@
 // from the list as it stands when it is opened.
 #include "Calendar.h"
 #include "Frequency.h"
+#include "Summary.h"
 #include "CompGrid.h"
 #include "CompGridModel.h"
 #include "Main.h"
@@ -47,4 +48,17 @@ void TfrmMain::FrequencyClick()
     QApplication::processEvents();
     m_frmFrequency->LoadSessions(ResultDates());
     m_frmFrequency->PlotFrequency();
+}
+
+TfrmSummary* TfrmMain::SummaryWindow() const
+{
+    return m_frmSummary;
+}
+
+// The summary reads the diary itself, whatever the result list holds.
+void TfrmMain::SummaryClick()
+{
+    if (!m_frmSummary)
+        m_frmSummary = new TfrmSummary(this);
+    m_frmSummary->ShowWindow();
 }

@@ -1,6 +1,9 @@
 #include "CDialog.h"
 #include "Calendar.h"
 #include "Frequency.h"
+#include "Summary.h"
+#include "NumericalEdit.h"
+#include "CompGrid.h"
 #include "DatePicker.h"
 #include "DefReg.h"
 #include "FirstTimeSetup.h"
@@ -19,7 +22,9 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QDate>
 #include <QTest>
+#include <QToolButton>
 
 namespace
 {
@@ -269,6 +274,41 @@ private Q_SLOTS:
         QCOMPARE(frequency->AxisLabel(0), QStringLiteral("Måndag"));
         frequency->close();
         QVERIFY(!frequency->isVisible());
+    }
+
+    // "Summering" by its key and by its toolbar button: made once, kept when closed, and empty again
+    // with the season reset each time it is shown.
+    void theSummaryWindow()
+    {
+        QVERIFY(m_main);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyClick(m_main.get(), Qt::Key_3, Qt::ControlModifier);
+        TfrmSummary* summary = m_main->SummaryWindow();
+        QVERIFY(summary && summary->isVisible());
+        QCOMPARE(summary->windowTitle(), QStringLiteral("Summering"));
+        QCOMPARE(summary->size(), QSize(612, 407));
+        QCOMPARE(THelp::TopicAddress(summary->HelpTopic()), QStringLiteral("summary.htm"));
+        QCOMPARE(summary->cplxgrdSummary->Cells(0, 0), QStringLiteral("År"));
+        summary->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(summary));
+        summary->numedtToMonth->setFocus(Qt::TabFocusReason);
+        summary->numedtToMonth->selectAll();
+        QTest::keyClicks(summary->numedtToMonth, QStringLiteral("2"));
+        QTest::keyClick(summary->numedtToMonth, Qt::Key_Tab);
+        QCOMPARE(summary->numedtToMonth->text(), QStringLiteral("2"));
+        summary->close();
+        QVERIFY(!summary->isVisible());
+
+        auto* button = m_main->findChild<QToolButton*>(QStringLiteral("tbtnSummary"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Visa summeringsdialogen"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->SummaryWindow(), summary);
+        QVERIFY(summary->isVisible());
+        QCOMPARE(summary->numedtToMonth->text(), QString::number(QDate::currentDate().month()));
+        summary->close();
     }
 
     // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside

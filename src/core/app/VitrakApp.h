@@ -160,6 +160,8 @@ public:
     int ActivityKindCount() const { return m_names->Count(); }
     QString NameOfCode(const QString& code) const { return m_names->NameOfCode(code); }
     QString CodeOfName(const QString& name) const { return m_names->CodeOfName(name); }
+    // The kind list itself, for the summary, which reads and stores the kinds it takes.
+    TActivityNames* ActivityNames() { return m_names.get(); }
 
     // Heart-rate zones; the session list hands the list to time-and-distance sessions.
     TPulses* Pulses() { return m_pulses.get(); }

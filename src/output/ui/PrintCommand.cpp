@@ -32,7 +32,8 @@ void RunPrintCommand(const TPrintCommand& command, bool print)
         return;
     }
     TfrmPrintTitle* title = PrintTitleDialog();
-    title->SuggestFromGrid(command.Grid, command.Grid->ColCount() - 1, command.ReportTitle);
+    title->SuggestFromGrid(command.Grid, command.ColumnLimit >= 0 ? command.ColumnLimit : command.Grid->ColCount() - 1,
+                           command.ReportTitle);
     if (RunModal(*title) != QDialog::Accepted)
         return;
     TfrmPrint* report = PrintReport();

@@ -19,6 +19,8 @@ struct TPrintCommand {
     QString EditTitle;
     TComplexGrid* Grid = nullptr;
     QString ReportTitle;
+    // The columns the title suggestions look at; -1 for all but the last (the rows' keys).
+    int ColumnLimit = -1;
 };
 
 // print false: a preview instead.
