@@ -682,6 +682,7 @@ void TActivity::YearlySummary(int fromMonth, int fromDay, int toMonth, int toDay
     AddSummaryQuery(q, settings);
     q.SQL() << QStringLiteral("order by SessionDate");
     const bool withinYear = CompareDay(fromMonth, fromDay, toMonth, toDay) <= 0;
+    int lastYear = 0;
     for (q.Open(); !q.Eof(); q.Next()) {
         const QDate date = q.FieldAsDate(QStringLiteral("TDate"));
         const int m = date.month();
@@ -692,9 +693,9 @@ void TActivity::YearlySummary(int fromMonth, int fromDay, int toMonth, int toDay
                                               CompareDay(m, d, toMonth, toDay) <= 0;
         if (!counted)
             continue;
-        const QString year = QString::number(date.year());
-        if (kindList->isEmpty() || kindList->last().Year != year) {
-            kindList->append(TSummary{year, QStringLiteral("0")});
+        if (kindList->isEmpty() || date.year() != lastYear) {
+            lastYear = date.year();
+            kindList->append(TSummary{QString::number(lastYear), QStringLiteral("0")});
             sums << 0;
         }
         double amount = 0;
@@ -704,12 +705,12 @@ void TActivity::YearlySummary(int fromMonth, int fromDay, int toMonth, int toDay
             continue; // a stored value that cannot be read adds nothing
         }
         sums.last() += amount;
-        kindList->last().Value = SumText(sums.last());
         total += amount;
     }
     q.Close();
-    for (TSummary& s : *kindList)
-        FormatSummary(s.Value, settings, s.Value);
+    // The running sums are written as text once, at the end, not at every row.
+    for (qsizetype i = 0; i < kindList->size(); ++i)
+        FormatSummary(SumText(sums[i]), settings, (*kindList)[i].Value);
     FormatSummary(SumText(total), settings, totalText);
 }
 
