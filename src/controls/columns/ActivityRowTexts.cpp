@@ -32,70 +32,48 @@ void TActivityRowTexts::Prepare(const TExerciseColumnSettings* exerciseSettings,
         m_assigned[size_t(n - 1)] = exerciseSettings ? exerciseSettings->Assignment(n) : -1;
 }
 
-bool TActivityRowTexts::Direct(int id)
+namespace
+{
+using TDirectText = QString (*)(const TActivity&);
+
+// The columns read straight from the session's own fields, each by its one reader.
+TDirectText directText(int id)
 {
     switch (id) {
-    case ciDate:
-    case ciActivity:
-    case ciPlace:
-    case ciTemp:
-    case ciWeight:
-    case ciCalorie:
-    case ciRestPulse:
-    case ciMaxPulse:
-    case ciAveragePulse:
-    case ciComment:
-    case ciId:
-        return true;
-    default:
-        return false;
+    case ciDate: return [](const TActivity& s) { return s.GetDate(); };
+    case ciActivity: return [](const TActivity& s) { return s.GetActivityName(); };
+    case ciPlace: return [](const TActivity& s) { return s.GetPlace(); };
+    case ciTemp: return [](const TActivity& s) { return s.GetTemperature(); };
+    case ciWeight: return [](const TActivity& s) { return s.GetWeight(); };
+    case ciCalorie: return [](const TActivity& s) { return s.GetCalories(); };
+    case ciRestPulse: return [](const TActivity& s) { return s.GetRestPulse(); };
+    case ciMaxPulse: return [](const TActivity& s) { return s.GetMaxPulse(); };
+    case ciAveragePulse: return [](const TActivity& s) { return s.GetAvgPulse(); };
+    case ciComment: return [](const TActivity& s) { return s.GetComment(); };
+    case ciId: return [](const TActivity& s) { return QString::number(s.GetSessionNr()); };
+    default: return nullptr;
     }
+}
+} // namespace
+
+bool TActivityRowTexts::Direct(int id)
+{
+    return directText(id) != nullptr;
 }
 
 QString TActivityRowTexts::Text(const TActivity& s, int id) const
 {
-    switch (id) {
-    case ciDate:
-        return s.GetDate();
-    case ciActivity:
-        return s.GetActivityName();
-    case ciPlace:
-        return s.GetPlace();
-    case ciTemp:
-        return s.GetTemperature();
-    case ciWeight:
-        return s.GetWeight();
-    case ciCalorie:
-        return s.GetCalories();
-    case ciRestPulse:
-        return s.GetRestPulse();
-    case ciMaxPulse:
-        return s.GetMaxPulse();
-    case ciAveragePulse:
-        return s.GetAvgPulse();
-    case ciComment:
-        return s.GetComment();
-    case ciId:
-        return QString::number(s.GetSessionNr());
-    default:
-        return id >= 0 && id < ActivityColumnCount ? Texts(s).at(id) : QString();
-    }
+    if (const TDirectText read = directText(id))
+        return read(s);
+    return id >= 0 && id < ActivityColumnCount ? Texts(s).at(id) : QString();
 }
 
 QStringList TActivityRowTexts::Texts(const TActivity& s) const
 {
     QStringList cells(ActivityColumnCount);
-    cells[ciDate] = s.GetDate();
-    cells[ciActivity] = s.GetActivityName();
-    cells[ciPlace] = s.GetPlace();
-    cells[ciTemp] = s.GetTemperature();
-    cells[ciWeight] = s.GetWeight();
-    cells[ciCalorie] = s.GetCalories();
-    cells[ciRestPulse] = s.GetRestPulse();
-    cells[ciMaxPulse] = s.GetMaxPulse();
-    cells[ciAveragePulse] = s.GetAvgPulse();
-    cells[ciComment] = s.GetComment();
-    cells[ciId] = QString::number(s.GetSessionNr());
+    for (int id = 0; id < ActivityColumnCount; ++id)
+        if (const TDirectText read = directText(id))
+            cells[id] = read(s);
 
     switch (s.Family()) {
     case TActivityFamily::TimeDistance: {
