@@ -1,6 +1,7 @@
 #include "LumoUtils.h"
 
 #include <QTest>
+#include <limits>
 
 using TD = TOrvelUtilTimeDate;
 
@@ -206,6 +207,9 @@ void TestOrvelUtilTimeDate::weekNo_data()
     QTest::newRow("2023-01-01 Sunday") << QDate(2023, 1, 1) << 52 << 1;
     QTest::newRow("2023-01-07 Saturday") << QDate(2023, 1, 7) << 1 << 1;
     QTest::newRow("2023-01-08 Sunday") << QDate(2023, 1, 8) << 1 << 2;
+    // The week's Thursday lies in a year past what a date can hold.
+    QTest::newRow("last Tuesday of the last year") << QDate(std::numeric_limits<int>::max(), 12, 31) << 1 << 53;
+    QTest::newRow("last Sunday of the last year") << QDate(std::numeric_limits<int>::max(), 12, 29) << 52 << 53;
 }
 
 void TestOrvelUtilTimeDate::weekNo()

@@ -153,7 +153,20 @@ QString TOrvelUtilTimeDate::KmTime(const QString& timeText, const QString& dista
 int TOrvelUtilTimeDate::WeekNo(int year, int month, int day)
 {
     CheckDate(year, month, day);
-    return QDate(year, month, day).weekNumber();
+    const QDate date(year, month, day);
+    if (const int week = date.weekNumber(); week > 0)
+        return week;
+    // A week's number is its Thursday's; in the last or first days of the years QDate can hold,
+    // that Thursday lies in a year it cannot, and it answers 0. Late December is then week 1.
+    if (month == 12)
+        return 1;
+    // Early January belongs to the previous year's last week: 53 when that year ended on a
+    // Thursday, or on a Friday in a leap year.
+    const int newYear = QDate(year, 1, 1).dayOfWeek();
+    const int lastDay = newYear == 1 ? 7 : newYear - 1;
+    const qint64 previous = qint64(year) - 1;
+    const bool leap = (previous % 4 == 0 && previous % 100 != 0) || previous % 400 == 0;
+    return lastDay == 4 || (leap && lastDay == 5) ? 53 : 52;
 }
 
 int TOrvelUtilTimeDate::WeekNoSunday(int year, int month, int day)
