@@ -13,7 +13,25 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <QTextStream>
+#include <algorithm>
 #include <functional>
+
+// Milliseconds the work took, and the best of several runs of it.
+inline double Timed(const std::function<void()>& op)
+{
+    QElapsedTimer t;
+    t.start();
+    op();
+    return t.nsecsElapsed() / 1e6;
+}
+
+inline double Best(int runs, const std::function<void()>& op)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i)
+        best = std::min(best, Timed(op));
+    return best;
+}
 
 // Reads every value of every row of the statement; the count of rows.
 inline qint64 Drain(TDatabase& db, const QString& sql)

@@ -34,14 +34,6 @@ namespace
 {
 QTextStream out(stdout);
 
-double Timed(const std::function<void()>& op)
-{
-    QElapsedTimer t;
-    t.start();
-    op();
-    return t.nsecsElapsed() / 1e6;
-}
-
 // A field of /proc/self/status in MB ("VmHWM" the peak, "VmRSS" the present).
 double MemoryMb(const char* field)
 {

@@ -37,22 +37,6 @@ namespace
 {
 QTextStream out(stdout);
 
-double Timed(const std::function<void()>& op)
-{
-    QElapsedTimer t;
-    t.start();
-    op();
-    return t.nsecsElapsed() / 1e6;
-}
-
-double Best(int runs, const std::function<void()>& op)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, Timed(op));
-    return best;
-}
-
 // The floor of a search of every kind: every generated kind's rows and laps.
 double Floor(TDatabase& db)
 {

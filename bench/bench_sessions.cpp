@@ -34,18 +34,6 @@ namespace
 
 QTextStream out(stdout);
 
-double Best(int runs, const std::function<void()>& op)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        op();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 long RssKb()
 {
     QFile f(QStringLiteral("/proc/self/status"));

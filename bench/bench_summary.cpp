@@ -23,18 +23,6 @@ namespace
 {
 QTextStream out(stdout);
 
-double Best(int runs, const std::function<void()>& op)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        op();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
-
 // The statement each kind sums by under the default units (distance, hours), without the summary.
 QString FloorStatement(const QString& code, const QString& table)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLabel>
 #include <QMainWindow>
 
 class QAction;
@@ -32,4 +33,17 @@ private:
     QMenu* m_fileMenu = nullptr;
     QAction* m_closeAction = nullptr;
     bool m_placed = false;
+};
+
+// A status panel's text for as long as an operation lasts, however it ends.
+class TPanelText
+{
+public:
+    TPanelText(QLabel* panel, const QString& text) : m_panel(panel) { m_panel->setText(text); }
+    ~TPanelText() { m_panel->clear(); }
+    TPanelText(const TPanelText&) = delete;
+    TPanelText& operator=(const TPanelText&) = delete;
+
+private:
+    QLabel* m_panel;
 };

@@ -33,19 +33,6 @@
 namespace {
 const QString StyleKey = QStringLiteral("\\ActivityStyle");
 
-// A status panel's text for as long as an operation lasts, however it ends.
-class TPanelText
-{
-public:
-    TPanelText(QLabel* panel, const QString& text) : m_panel(panel) { m_panel->setText(text); }
-    ~TPanelText() { m_panel->clear(); }
-    TPanelText(const TPanelText&) = delete;
-    TPanelText& operator=(const TPanelText&) = delete;
-
-private:
-    QLabel* m_panel;
-};
-
 QButtonGroup* RadioGroup(QGroupBox* box, const QStringList& items)
 {
     auto* group = new QButtonGroup(box);

@@ -35,19 +35,6 @@ const QString ColumnsKey = RegKeys::Sub(QStringLiteral("SummaryColumns"));
 const QString YearTitle = QStringLiteral("År");
 const QString TotalTitle = QStringLiteral("Totalt");
 
-// A status panel's text for as long as an operation lasts, however it ends.
-class TPanelText
-{
-public:
-    TPanelText(QLabel* panel, const QString& text) : m_panel(panel) { m_panel->setText(text); }
-    ~TPanelText() { m_panel->clear(); }
-    TPanelText(const TPanelText&) = delete;
-    TPanelText& operator=(const TPanelText&) = delete;
-
-private:
-    QLabel* m_panel;
-};
-
 TNumericalEdit* WholeNumberEdit(QWidget* parent, const QString& name, int maximum)
 {
     auto* edit = new TNumericalEdit(parent);
