@@ -1,6 +1,7 @@
 #include "ClasshieOther.h"
 #include "DbMisc.h"
 #include "Exercises.h"
+#include "LumoTexts.h"
 #include "LumoUtils.h"
 #include "SearchParams.h"
 #include "TextLength.h"
@@ -152,6 +153,113 @@ void TWorkout::LoadKind(TQuery& q)
     const QString program = m_programId;
     SetRows(rows);
     m_programId = program;
+}
+
+bool TWorkout::RepsQualify(const QString& text, int minSets, int minReps)
+{
+    if (minSets == 0 && minReps == 0)
+        return true;
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed == QLatin1String("x"))
+        return false;
+    qsizetype at = text.indexOf(QLatin1Char('x'));
+    if (at < 0)
+        at = text.indexOf(QLatin1Char('X'));
+    if (at < 0)
+        return false;
+    const QString setsText = text.left(at).trimmed();
+    const QString repsText = text.mid(at + 1).trimmed();
+    if (setsText.isEmpty() || repsText.isEmpty())
+        return false;
+    // A stored text such as "3x10-12" is the user's own note; it is no record, but it must not
+    // stop the records of every other exercise.
+    int sets = 0;
+    if (!Num::TryStrToInt(setsText, sets) || sets < minSets)
+        return false;
+    int reps = 0;
+    return Num::TryStrToInt(repsText, reps) && reps >= minReps;
+}
+
+void TWorkout::ProgramExerciseRecords(QList<TWRecordItem>& list, const QString& exerciseName, int minReps,
+                                      int minSets, qint32 programId, int position) const
+{
+    const QString ex = QStringLiteral("WoEx%1").arg(position);
+    const QString rep = QStringLiteral("WoRep%1").arg(position);
+    TQuery q = NewQuery();
+    q.SQL() << QStringLiteral("select distinct SessionDate, SessionPlace, ExProgName, ") + ex + QStringLiteral(", ") + rep
+            << QStringLiteral("from workout w, workoutexerciseprograms wp, trainingsession t, exerciseprograms ep")
+            << QStringLiteral("where w.wonr = wp.wonr and") << QStringLiteral("      SessionNr = w.wonr and")
+            << QStringLiteral("      ep.exprogid = wp.exprogid and") << QStringLiteral("      wp.exprogid = :exprogid and")
+            << QStringLiteral("     (") + ex + QStringLiteral(" is not null or")
+            << QStringLiteral("      ") + rep + QStringLiteral(" <> '')") << QStringLiteral("order by SessionDate");
+    q.SetParamInteger(QStringLiteral("exprogid"), programId);
+    q.Open();
+    try {
+        for (; !q.Eof(); q.Next()) {
+            const QString reps = GetFieldText(&q, rep, dvkText);
+            if (!RepsQualify(reps, minSets, minReps))
+                continue;
+            TWRecordItem item;
+            item.Date = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
+            item.Place = GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
+            item.Program = GetFieldText(&q, QStringLiteral("ExProgName"), dvkText);
+            item.Exercise = exerciseName;
+            item.Weight = NormalizeDecimal(GetFieldText(&q, ex, dvkFloat));
+            item.Reps = reps;
+            list.append(item);
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
+void TWorkout::FixedExerciseRecords(QList<TWRecordItem>& list, int minSets, int minCount, int minReps) const
+{
+    for (int n = 1; n <= 15; ++n)
+        FixedExerciseRecord(list, TableText(ExerciseShortNames, n - 1), n, minSets, minCount, minReps);
+}
+
+void TWorkout::FixedExerciseRecord(QList<TWRecordItem>& list, const QString& exerciseName, int position,
+                                   int minSets, int minCount, int minReps) const
+{
+    const QString ex = QStringLiteral("WoEx%1").arg(position);
+    const QString rep = QStringLiteral("WoRep%1").arg(position);
+    TQuery q = NewQuery();
+    // Workouts without a weight come after every weighted one whatever the engine's habit, so
+    // the heaviest lift is the record.
+    q.SQL() << QStringLiteral("select distinct SessionDate, SessionPlace, ") + ex + QStringLiteral(", ") + rep
+            << QStringLiteral("from Workout a, TrainingSession c") << QStringLiteral("where c.SessionNr = a.WoNr and")
+            << QStringLiteral("(") + ex + QStringLiteral(" is not null or") << rep + QStringLiteral(" <> '')")
+            << QStringLiteral("and not exists (select WoNr from WorkoutExercisePrograms where wonr = a.WoNr)")
+            << QStringLiteral("order by ") + ex + QStringLiteral(" desc nulls last, SessionDate desc");
+    q.Open();
+    TWRecordItem item;
+    int count = 0;
+    try {
+        for (; !q.Eof(); q.Next()) {
+            const QString reps = GetFieldText(&q, rep, dvkText);
+            if (!RepsQualify(reps, minSets, minReps))
+                continue;
+            if (count == 0) {
+                item.Date = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
+                item.Place = GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
+                item.Exercise = exerciseName;
+                item.Weight = NormalizeDecimal(GetFieldText(&q, ex, dvkFloat));
+                item.Reps = reps;
+            }
+            ++count;
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+    if (count > 0 && count >= minCount) {
+        item.Count = Str::FloatToStrDec(count, 0);
+        list.append(item);
+    }
 }
 
 void TWorkout::BuildDeleteKind(TQuery& q)

@@ -17,6 +17,19 @@ struct TWorkoutRow {
 // program); rows 16 to 19 are freely named extra exercises.
 using TWorkoutRows = std::array<TWorkoutRow, 19>;
 
+// One exercise's heaviest qualifying lift: where and when, with which program (empty for a
+// workout without one), the weight with one decimal, the repetitions as entered and how many
+// qualifying workouts there were.
+struct TWRecordItem {
+    QString Date;
+    QString Place;
+    QString Program;
+    QString Exercise;
+    QString Weight;
+    QString Reps;
+    QString Count;
+};
+
 // A strength workout (WOR).
 class TWorkout final : public TActivityKind<TWorkout, TActivity>
 {
@@ -37,6 +50,21 @@ public:
     static QString NormalizeReps(const QString& text);
 
     void Search(const TSearchParams& criteria, QList<int>& foundNrs) override;
+
+    // The qualifying workouts of the program whose position (1..15) holds the exercise, oldest
+    // first, each as a record candidate without a count.
+    void ProgramExerciseRecords(QList<TWRecordItem>& list, const QString& exerciseName, int minReps, int minSets,
+                                qint32 programId, int position) const;
+    // The record of each of the fifteen fixed exercises of workouts without a program.
+    void FixedExerciseRecords(QList<TWRecordItem>& list, int minSets, int minCount, int minReps) const;
+    // The heaviest qualifying workout without a program at the position (1..15), the latest of
+    // equal weights; appended when at least minCount (and at least one) workouts qualify.
+    void FixedExerciseRecord(QList<TWRecordItem>& list, const QString& exerciseName, int position, int minSets,
+                             int minCount, int minReps) const;
+    // Whether a repetitions text ("3x10", " 4 X 8 ") has at least minSets sets and minReps
+    // repetitions; any text when both minimums are 0. A text that does not read as two whole
+    // numbers around the "x" does not qualify.
+    static bool RepsQualify(const QString& text, int minSets, int minReps);
 
 protected:
     void BuildInsertKind(TQuery& q) override;

@@ -5,6 +5,7 @@
 #include "DbCreate.h"
 #include "DbMisc.h"
 #include "DiaryFile.h"
+#include "PersonalRecords.h"
 #include "RegistryKeys.h"
 
 #include <QDir>
@@ -110,6 +111,13 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_gridActivityColumns->SetExercises(m_exercises.get());
     m_gridActivityColumns->SetExerciseSettings(m_exerciseColumnSettings.get());
     m_gridActivityColumns->BuildColumns();
+    m_personalRecords = std::make_unique<TPersonalRecords>();
+    m_personalRecords->SetDatabase(m_database.get());
+    m_personalRecords->SetNames(m_names.get());
+    m_personalRecords->SetFactory(&TActivityFactory::GetFactory());
+    m_personalRecords->SetExercises(m_exercises.get());
+    m_personalRecords->SetExercisePrograms(m_programs.get());
+    m_personalRecords->SetSettings(m_settings->Get());
 }
 
 TVitrakApp::~TVitrakApp()
@@ -160,6 +168,8 @@ void TVitrakApp::ReadRegistrySettings()
     if (rec.RecordWNum < 0)
         rec.RecordWNum = defaults.RecordWNum;
     m_settings->Set(rec);
+    if (m_personalRecords)
+        m_personalRecords->SetSettings(rec);
     user.CloseKey();
 
     TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
@@ -247,6 +257,7 @@ void TVitrakApp::WriteColumnSettingId()
 void TVitrakApp::SetSettings(const TVitrakSettingsRec& rec)
 {
     m_settings->Set(rec);
+    m_personalRecords->SetSettings(m_settings->Get());
     if (m_settings->Changes() != TSettingsFlags(sfUnchanged))
         Announce(ocSettings);
 }
@@ -444,6 +455,24 @@ void TVitrakApp::SearchActivities(const QStringList& kindNames, const TSearchPar
     };
     try {
         m_activities->Search(kindNames, criteria, [this](const QString& kind) { ReportProgress(kind); }, found);
+    } catch (...) {
+        finish();
+        throw;
+    }
+    finish();
+}
+
+void TVitrakApp::ComputePersonalRecords(QList<TTDRecordItem>& courseRecords, QList<TWRecordItem>& workoutRecords)
+{
+    Observation().Code = ocRecords;
+    auto finish = [this] {
+        Observation().Text.clear();
+        Observation().Code = ocIdle;
+        Notify();
+    };
+    try {
+        m_personalRecords->Compute(courseRecords, workoutRecords,
+                                   [this](const QString& kind) { ReportProgress(kind); });
     } catch (...) {
         finish();
         throw;

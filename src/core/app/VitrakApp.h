@@ -22,6 +22,10 @@
 #include <memory>
 #include <mutex>
 
+class TPersonalRecords;
+struct TTDRecordItem;
+struct TWRecordItem;
+
 // The one application object: it owns the open diary, the settings record and the diary user,
 // and is the facade through which windows reach data. It tells attached observers about long
 // operations and about changes other windows must follow.
@@ -147,6 +151,9 @@ public:
     int UnreadableCount() const { return m_activities->UnreadableCount(); }
     void ClearResult() { m_activities->Clear(); }
     void SearchActivities(const QStringList& kindNames, const TSearchParams& criteria, QList<int>& found);
+    // The personal records of the open diary with the minimums of the settings; each kind read is
+    // announced (ocRecords with its display name), and idle follows however it ends.
+    void ComputePersonalRecords(QList<TTDRecordItem>& courseRecords, QList<TWRecordItem>& workoutRecords);
     // A session object of the kind on the open diary for a one-off question; the caller owns it.
     std::unique_ptr<TActivity> CreateActivity(const QString& kindName) const;
 
@@ -281,6 +288,7 @@ private:
     std::unique_ptr<TColumnSettings> m_columnSettings;
     std::unique_ptr<TExerciseColumnSettings> m_exerciseColumnSettings;
     std::unique_ptr<TGridActivityColumns> m_gridActivityColumns;
+    std::unique_ptr<TPersonalRecords> m_personalRecords;
     QList<QStringList> m_placeLists; // one per kind, in kind-list order
 };
 
