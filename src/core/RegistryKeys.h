@@ -48,6 +48,8 @@ inline const QString MainWindowKey = Sub(QStringLiteral("MainWindow"));
 inline const QString MainColumnsKey = Sub(QStringLiteral("MainColumns"));
 inline const QString CurrentCourseWindowKey = Sub(QStringLiteral("CurrentCourseWindow"));
 inline const QString CalendarWindowKey = SettingsKey + QStringLiteral("\\CalendarWindow");
+inline const QString RecordWindowKey = Sub(QStringLiteral("RecordWindow"));
+inline const QString RecordColumnsKey = Sub(QStringLiteral("RecordColumns"));
 inline const QString Visible = QStringLiteral("Visible");
 // name + "Toolbar" holds name + "Visible", name + "Top" and name + "Left"
 inline QString ToolbarKey(const QString& name) { return Sub(name + QStringLiteral("Toolbar")); }
@@ -58,6 +60,8 @@ inline const int DefaultToolbarLeft = 100;
 inline const QString MainSortKey = Sub(QStringLiteral("MainSort"));
 inline const QString SummarySortKey = Sub(QStringLiteral("SummarySort"));
 inline const QString CourseSortKey = Sub(QStringLiteral("CourseSort"));
+inline const QString Record1SortKey = Sub(QStringLiteral("Record1Sort"));
+inline const QString Record2SortKey = Sub(QStringLiteral("Record2Sort"));
 inline const QString MainFindKey = Sub(QStringLiteral("MainFind"));
 inline const QString CourseFindKey = Sub(QStringLiteral("CourseFind"));
 inline const QString RecordsTDTFindKey = Sub(QStringLiteral("RecordsTDTFind"));

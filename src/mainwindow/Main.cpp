@@ -309,7 +309,8 @@ void TfrmMain::buildMenus()
         connect(item, &QAction::triggered, this, [this, next] { RunGuarded([this, next] { NextPrevActClick(next); }); });
     }
     show->addSeparator();
-    addCommand(show, QStringLiteral("mnuiRecord"), QStringLiteral("&Personbästa..."), QKeySequence(Qt::CTRL | Qt::Key_2));
+    addCommand(show, QStringLiteral("mnuiRecord"), QStringLiteral("&Personbästa..."), QKeySequence(Qt::CTRL | Qt::Key_2),
+               &TfrmMain::RecordClick);
     addCommand(show, QStringLiteral("mnuiSummary"), QStringLiteral("S&ummering..."), QKeySequence(Qt::CTRL | Qt::Key_3),
                &TfrmMain::SummaryClick);
     addCommand(show, QStringLiteral("mnuiFrequency"), QStringLiteral("&Aktivitetsfrekvens..."),

@@ -3,6 +3,7 @@
 #include "Calendar.h"
 #include "Frequency.h"
 #include "Summary.h"
+#include "Records.h"
 #include "CompGrid.h"
 #include "CompGridModel.h"
 #include "Main.h"
@@ -61,4 +62,17 @@ void TfrmMain::SummaryClick()
     if (!m_frmSummary)
         m_frmSummary = new TfrmSummary(this);
     m_frmSummary->ShowWindow();
+}
+
+TfrmRecords* TfrmMain::RecordWindow() const
+{
+    return m_frmRecords;
+}
+
+// The records are computed when the person asks for them in the window, from the whole diary.
+void TfrmMain::RecordClick()
+{
+    if (!m_frmRecords)
+        m_frmRecords = new TfrmRecords(this);
+    m_frmRecords->ShowWindow();
 }

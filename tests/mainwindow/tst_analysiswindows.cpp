@@ -2,6 +2,7 @@
 #include "Calendar.h"
 #include "Frequency.h"
 #include "Summary.h"
+#include "Records.h"
 #include "NumericalEdit.h"
 #include "CompGrid.h"
 #include "DatePicker.h"
@@ -309,6 +310,30 @@ private Q_SLOTS:
         QVERIFY(summary->isVisible());
         QCOMPARE(summary->numedtToMonth->text(), QString::number(QDate::currentDate().month()));
         summary->close();
+    }
+
+    // "Personbästa" by its key and by its toolbar button: made once and kept when closed.
+    void theRecordsWindow()
+    {
+        QVERIFY(m_main);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyClick(m_main.get(), Qt::Key_2, Qt::ControlModifier);
+        TfrmRecords* records = m_main->RecordWindow();
+        QVERIFY(records && records->isVisible());
+        QCOMPARE(records->windowTitle(), QStringLiteral("Personbästa"));
+        QCOMPARE(THelp::TopicAddress(records->HelpTopic()), QStringLiteral("personal.htm#TDT"));
+        records->close();
+        QVERIFY(!records->isVisible());
+
+        auto* button = m_main->findChild<QToolButton*>(QStringLiteral("tbtnRecord"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Visa personbästadialogen"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->RecordWindow(), records);
+        QVERIFY(records->isVisible());
+        records->close();
     }
 
     // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside

@@ -18,6 +18,8 @@ public:
     ~TAnalysisWindow() override;
 
     int HelpTopic() const { return m_helpTopic; }
+    // For a window whose pages have help topics of their own.
+    void SetHelpTopic(int topic) { m_helpTopic = topic; }
     // "&Arkiv"; the window's own items go before its last, "Stä&ng".
     QMenu* FileMenu() const { return m_fileMenu; }
     QAction* CloseAction() const { return m_closeAction; }
