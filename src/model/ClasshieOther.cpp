@@ -6,6 +6,9 @@
 #include "SearchParams.h"
 #include "TextLength.h"
 
+#include <QSet>
+#include <vector>
+
 namespace {
 using Num = TOrvelUtilNumeric;
 using Str = TOrvelUtilString;
@@ -217,48 +220,94 @@ void TWorkout::ProgramExerciseRecords(QList<TWRecordItem>& list, const QString& 
 
 void TWorkout::FixedExerciseRecords(QList<TWRecordItem>& list, int minSets, int minCount, int minReps) const
 {
-    for (int n = 1; n <= 15; ++n)
-        FixedExerciseRecord(list, TableText(ExerciseShortNames, n - 1), n, minSets, minCount, minReps);
+    fixedExerciseRecords(list, 1, 15, minSets, minCount, minReps);
 }
 
 void TWorkout::FixedExerciseRecord(QList<TWRecordItem>& list, const QString& exerciseName, int position,
                                    int minSets, int minCount, int minReps) const
 {
-    const QString ex = QStringLiteral("WoEx%1").arg(position);
-    const QString rep = QStringLiteral("WoRep%1").arg(position);
+    QList<TWRecordItem> found;
+    fixedExerciseRecords(found, position, position, minSets, minCount, minReps);
+    for (TWRecordItem& item : found) {
+        item.Exercise = exerciseName;
+        list.append(item);
+    }
+}
+
+void TWorkout::fixedExerciseRecords(QList<TWRecordItem>& list, int first, int last, int minSets, int minCount,
+                                    int minReps) const
+{
+    // One pass over the workouts without a program serves every position asked for: a statement
+    // per position would read the whole table once for each of them.
+    struct Best {
+        QSet<QString> seen; // the distinct (date, place, weight, repetitions) that qualified
+        TWRecordItem item;
+        bool any = false;
+        bool weighted = false;
+        double weight = 0;
+    };
+    std::vector<Best> best(size_t(last - first + 1));
     TQuery q = NewQuery();
-    // Workouts without a weight come after every weighted one whatever the engine's habit, so
-    // the heaviest lift is the record.
-    q.SQL() << QStringLiteral("select distinct SessionDate, SessionPlace, ") + ex + QStringLiteral(", ") + rep
-            << QStringLiteral("from Workout a, TrainingSession c") << QStringLiteral("where c.SessionNr = a.WoNr and")
-            << QStringLiteral("(") + ex + QStringLiteral(" is not null or") << rep + QStringLiteral(" <> '')")
-            << QStringLiteral("and not exists (select WoNr from WorkoutExercisePrograms where wonr = a.WoNr)")
-            << QStringLiteral("order by ") + ex + QStringLiteral(" desc nulls last, SessionDate desc");
+    QString columns;
+    for (int n = first; n <= last; ++n)
+        columns += QStringLiteral(", WoEx%1, WoRep%1").arg(n);
+    q.SQL() << QStringLiteral("select SessionDate, SessionPlace") + columns
+            << QStringLiteral("from Workout a, TrainingSession c") << QStringLiteral("where c.SessionNr = a.WoNr")
+            << QStringLiteral("and not exists (select WoNr from WorkoutExercisePrograms where wonr = a.WoNr)");
     q.Open();
-    TWRecordItem item;
-    int count = 0;
     try {
         for (; !q.Eof(); q.Next()) {
-            const QString reps = GetFieldText(&q, rep, dvkText);
-            if (!RepsQualify(reps, minSets, minReps))
-                continue;
-            if (count == 0) {
-                item.Date = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
-                item.Place = GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
-                item.Exercise = exerciseName;
-                item.Weight = NormalizeDecimal(GetFieldText(&q, ex, dvkFloat));
-                item.Reps = reps;
+            const QString date = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
+            QString place;
+            bool placeRead = false;
+            for (int n = first; n <= last; ++n) {
+                const QString ex = QStringLiteral("WoEx%1").arg(n);
+                // The engine compares texts without their trailing blanks.
+                QString reps = GetFieldText(&q, QStringLiteral("WoRep%1").arg(n), dvkText);
+                while (reps.endsWith(QLatin1Char(' ')))
+                    reps.chop(1);
+                const bool weighted = !q.FieldIsNull(ex);
+                if ((!weighted && reps.isEmpty()) || !RepsQualify(reps, minSets, minReps))
+                    continue;
+                if (!placeRead) {
+                    place = GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
+                    placeRead = true;
+                }
+                const QString weightText = GetFieldText(&q, ex, dvkFloat);
+                Best& b = best[size_t(n - first)];
+                const QString key = date + QChar(0) + place + QChar(0) + weightText + QChar(0) + reps;
+                if (b.seen.contains(key))
+                    continue;
+                b.seen.insert(key);
+                const double weight = weighted ? q.Field(ex).toDouble() : 0;
+                // The heaviest, the latest of equal weights; one without a weight only when none has.
+                const bool better = !b.any || (weighted && !b.weighted) ||
+                                    (weighted == b.weighted && (!weighted || weight == b.weight) && date > b.item.Date) ||
+                                    (weighted && b.weighted && weight > b.weight);
+                if (!better)
+                    continue;
+                b.any = true;
+                b.weighted = weighted;
+                b.weight = weight;
+                b.item.Date = date;
+                b.item.Place = place;
+                b.item.Program.clear();
+                b.item.Exercise = TableText(ExerciseShortNames, n - 1);
+                b.item.Weight = NormalizeDecimal(weightText);
+                b.item.Reps = reps;
             }
-            ++count;
         }
     } catch (...) {
         q.Close();
         throw;
     }
     q.Close();
-    if (count > 0 && count >= minCount) {
-        item.Count = Str::FloatToStrDec(count, 0);
-        list.append(item);
+    for (Best& b : best) {
+        const int count = int(b.seen.size());
+        if (count > 0 && count >= minCount) {
+            b.item.Count = Str::FloatToStrDec(count, 0);
+            list.append(b.item);
+        }
     }
 }
 

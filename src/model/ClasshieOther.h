@@ -77,6 +77,9 @@ protected:
     void ReadFoundRow(TQuery& q, TActivity* found) const override;
 
 private:
+    void fixedExerciseRecords(QList<TWRecordItem>& list, int first, int last, int minSets, int minCount,
+                              int minReps) const;
+
     TExercisePrograms* m_programs = nullptr;
     TWorkoutRows m_rows;
     QString m_programId = QStringLiteral("-1");
