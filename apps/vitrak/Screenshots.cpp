@@ -4,6 +4,7 @@
 #include "Calendar.h"
 #include "Frequency.h"
 #include "Summary.h"
+#include "Records.h"
 #include "ChooseCourse.h"
 #include "ColumnPresets.h"
 #include "CompGrid.h"
@@ -320,6 +321,15 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         summary->SearchClick();
         shooter.Shoot(*summary, QStringLiteral("summary"));
         summary->hide();
+    }
+    // The personal records of the whole diary, both pages.
+    main.RecordClick();
+    if (TfrmRecords* records = main.RecordWindow()) {
+        records->SearchClick();
+        shooter.Shoot(*records, QStringLiteral("records-tid"));
+        records->ShowPage(TfrmRecords::rpWorkout);
+        shooter.Shoot(*records, QStringLiteral("records-styrka"));
+        records->hide();
     }
     ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();
