@@ -3,6 +3,8 @@
 #include "CompGrid.h"
 #include "DefReg.h"
 #include "Find.h"
+#include "PrintTtl.h"
+#include "TestPdf.h"
 #include "Records.h"
 #include "RegistryKeys.h"
 #include "Sorting.h"
@@ -16,6 +18,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextEdit>
 
@@ -286,6 +289,37 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
         QCOMPARE(w.StatusText(), QStringLiteral("Sökningen lyckades 'Bröst1'"));
         QCOMPARE(w.cplxgrdRecordsW->Col(), 3);
+    }
+
+    // The page shown prints under its own title.
+    void printsThePageShown()
+    {
+        TestAppDiary diary;
+        AddRecords(diary);
+        Shown s;
+        TfrmRecords& w = s.w;
+        s.Search();
+        QTest::keyClick(&w, Qt::Key_F5);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("styrka.pdf"));
+        QStringList shown;
+        QStringList suggestions;
+        SetModalRunner([&](QDialog& d) {
+            shown << QString::fromLatin1(d.metaObject()->className());
+            if (auto* title = qobject_cast<TfrmPrintTitle*>(&d)) {
+                suggestions = title->Suggestions();
+                return int(QDialog::Accepted);
+            }
+            return TestPdf::AnswerPrintDialog(d, pdf);
+        });
+        QTest::keyClick(&w, Qt::Key_U, Qt::ControlModifier);
+        SetModalRunner({});
+        QCOMPARE(shown, QStringList({"TfrmPrintTitle", "QPrintDialog"}));
+        QCOMPARE(suggestions.value(0), QStringLiteral("Personbästa styrketräning"));
+        QCOMPARE(w.StatusText(), QString());
+        const QString text = TestPdf::Text(pdf);
+        for (const char* expected : {"Personbästa styrketräning", "Övning", "Bröst1", "60.0", "3x10"})
+            QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
     void columnWidths()
