@@ -48,6 +48,7 @@ inline const QString MainWindowKey = Sub(QStringLiteral("MainWindow"));
 inline const QString MainColumnsKey = Sub(QStringLiteral("MainColumns"));
 inline const QString CurrentCourseWindowKey = Sub(QStringLiteral("CurrentCourseWindow"));
 inline const QString CalendarWindowKey = SettingsKey + QStringLiteral("\\CalendarWindow");
+inline const QString ObjectivesWindowKey = SettingsKey + QStringLiteral("\\ObjectivesWindow");
 inline const QString Visible = QStringLiteral("Visible");
 // name + "Toolbar" holds name + "Visible", name + "Top" and name + "Left"
 inline QString ToolbarKey(const QString& name) { return Sub(name + QStringLiteral("Toolbar")); }

@@ -21,6 +21,7 @@ class TComplexGrid;
 class TfrmCalendar;
 class TfrmFrequency;
 class TfrmSummary;
+class TfrmObjectives;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -120,6 +121,8 @@ public:
     TfrmCalendar* CalendarWindow() const;
     void SummaryClick();
     TfrmSummary* SummaryWindow() const;
+    void ObjectivesClick();
+    TfrmObjectives* ObjectivesWindow() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -269,6 +272,7 @@ private:
     QPointer<TfrmCalendar> m_frmCalendar;
     QPointer<TfrmFrequency> m_frmFrequency;
     QPointer<TfrmSummary> m_frmSummary;
+    QPointer<TfrmObjectives> m_frmObjectives;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

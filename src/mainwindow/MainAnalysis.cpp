@@ -3,6 +3,7 @@
 #include "Calendar.h"
 #include "Frequency.h"
 #include "Summary.h"
+#include "Objectives.h"
 #include "CompGrid.h"
 #include "CompGridModel.h"
 #include "Main.h"
@@ -61,4 +62,17 @@ void TfrmMain::SummaryClick()
     if (!m_frmSummary)
         m_frmSummary = new TfrmSummary(this);
     m_frmSummary->ShowWindow();
+}
+
+TfrmObjectives* TfrmMain::ObjectivesWindow() const
+{
+    return m_frmObjectives;
+}
+
+// The goals are read from the diary each time the window is shown.
+void TfrmMain::ObjectivesClick()
+{
+    if (!m_frmObjectives)
+        m_frmObjectives = new TfrmObjectives(this);
+    m_frmObjectives->ShowWindow();
 }
