@@ -2,6 +2,7 @@
 #include "Calendar.h"
 #include "Frequency.h"
 #include "Summary.h"
+#include "Objectives.h"
 #include "NumericalEdit.h"
 #include "CompGrid.h"
 #include "DatePicker.h"
@@ -309,6 +310,28 @@ private Q_SLOTS:
         QVERIFY(summary->isVisible());
         QCOMPARE(summary->numedtToMonth->text(), QString::number(QDate::currentDate().month()));
         summary->close();
+    }
+
+    // "Målsättningar" from the toolbar, made once and kept, on the diary's goals.
+    void theObjectivesWindow()
+    {
+        QVERIFY(m_main);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        auto* button = m_main->findChild<QToolButton*>(QStringLiteral("tbtnObjectives"));
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        TfrmObjectives* objectives = m_main->ObjectivesWindow();
+        QVERIFY(objectives && objectives->isVisible());
+        QCOMPARE(objectives->windowTitle(), QStringLiteral("Målsättningar"));
+        QCOMPARE(THelp::TopicAddress(objectives->HelpTopic()), QStringLiteral("objectives.htm"));
+        objectives->close();
+        QVERIFY(!objectives->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->ObjectivesWindow(), objectives);
+        QVERIFY(objectives->isVisible());
+        objectives->close();
     }
 
     // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside
