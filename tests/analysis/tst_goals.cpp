@@ -179,6 +179,10 @@ void TstGoals::followUp_data()
         << QStringList{"Vandring 2024-03-04 4.5", "Vandring 2024-03-10 5.5", "Vandring 2024-03-11 7.2",
                        "Löpning 2024-03-12 30 -"}
         << "2024-03-18" << "2024-03-04 2024-03-11" << "10.00 7.20" << "100 72" << 50;
+    QTest::newRow("running by distance, in km")
+        << 1 << "Löpning" << 1 << "20" << "2024-03-01" << "2024-05-01"
+        << QStringList{"Löpning 2024-03-02 12.5", "Löpning 2024-03-20 10", "Löpning 2024-04-10 8"}
+        << "2024-05-01" << "2024-03-01 2024-04-01" << "22.50 8.00" << "100 40" << 50;
     QTest::newRow("time goal of 90 minutes: 89:59 and 90:30")
         << 0 << "Tennis" << 2 << "90" << "2024-03-04" << "2024-03-18"
         << QStringList{"Tennis 2024-03-04 60", "Tennis 2024-03-06 29.59", "Tennis 2024-03-17 90.30"}

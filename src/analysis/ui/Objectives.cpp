@@ -564,7 +564,9 @@ void TfrmObjectives::refreshFollowUp()
     const QDateTime first = QDateTime::fromMSecsSinceEpoch(qint64(values.first().x()));
     const QDateTime last = QDateTime::fromMSecsSinceEpoch(qint64(values.last().x()));
     axsBottom->setRange(first, last > first ? last : first.addDays(1));
-    axsBottom->setTickCount(std::clamp(item.Count, 2, 6));
+    // As many date labels as fit the plot side by side.
+    const int fit = int(chrtFollowUp->chart()->plotArea().width() / 95);
+    axsBottom->setTickCount(std::clamp(std::min(item.Count, fit), 2, 8));
 }
 
 bool TfrmObjectives::eventFilter(QObject* watched, QEvent* event)
