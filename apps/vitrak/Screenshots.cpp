@@ -5,6 +5,8 @@
 #include "Frequency.h"
 #include "Summary.h"
 #include "Records.h"
+#include "NewObjective.h"
+#include "Objectives.h"
 #include "ChooseCourse.h"
 #include "ColumnPresets.h"
 #include "CompGrid.h"
@@ -39,6 +41,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
@@ -330,6 +333,34 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         records->ShowPage(TfrmRecords::rpWorkout);
         shooter.Shoot(*records, QStringLiteral("records-styrka"));
         records->hide();
+    }
+    // A month goal of cycling distance over a year, its page and its follow-up; the goal is only
+    // in memory and is not saved.
+    main.ObjectivesClick();
+    if (TfrmObjectives* objectives = main.ObjectivesWindow()) {
+        const TModalRunner before = SetModalRunner([](QDialog& d) {
+            auto* dialog = qobject_cast<TfrmNewObjective*>(&d);
+            if (!dialog)
+                return int(QDialog::Rejected);
+            dialog->edtName->setText(QStringLiteral("Cykling 2023"));
+            dialog->rbType[1]->setChecked(true);
+            return int(QDialog::Accepted);
+        });
+        objectives->NewObjectiveClick();
+        SetModalRunner(before);
+        objectives->cmbbxObjectiveActivity->setCurrentText(QStringLiteral("Cykling"));
+        if (QAbstractButton* distance = objectives->rgAmountButtons->button(1))
+            distance->click();
+        objectives->numedtObjectiveAmount->SetValue(QStringLiteral("150"));
+        objectives->wwdtpFromDate->SetText(QStringLiteral("2023-01-01"));
+        objectives->wwdtpToDate->SetText(QStringLiteral("2023-12-31"));
+        objectives->memObjectiveComment->setPlainText(QStringLiteral("Minst 15 mil i månaden hela året."));
+        objectives->ObjectiveChange();
+        shooter.Shoot(*objectives, QStringLiteral("objectives"));
+        objectives->pgctrlObjective->setCurrentWidget(objectives->tsFollowUp);
+        shooter.Shoot(*objectives, QStringLiteral("objectives-uppfoljning"));
+        objectives->pgctrlObjective->setCurrentIndex(0);
+        objectives->hide();
     }
     ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();

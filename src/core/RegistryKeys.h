@@ -50,6 +50,7 @@ inline const QString CurrentCourseWindowKey = Sub(QStringLiteral("CurrentCourseW
 inline const QString CalendarWindowKey = SettingsKey + QStringLiteral("\\CalendarWindow");
 inline const QString RecordWindowKey = Sub(QStringLiteral("RecordWindow"));
 inline const QString RecordColumnsKey = Sub(QStringLiteral("RecordColumns"));
+inline const QString ObjectivesWindowKey = SettingsKey + QStringLiteral("\\ObjectivesWindow");
 inline const QString Visible = QStringLiteral("Visible");
 // name + "Toolbar" holds name + "Visible", name + "Top" and name + "Left"
 inline QString ToolbarKey(const QString& name) { return Sub(name + QStringLiteral("Toolbar")); }

@@ -323,7 +323,8 @@ void TfrmMain::buildMenus()
     addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."), {},
                &TfrmMain::ExercisesClick);
     addCommand(show, QStringLiteral("mnuiReplay"), QStringLiteral("Uppsp&elning..."));
-    addCommand(show, QStringLiteral("mnuiObjectives"), QStringLiteral("&Målsättningar..."));
+    addCommand(show, QStringLiteral("mnuiObjectives"), QStringLiteral("&Målsättningar..."), {},
+               &TfrmMain::ObjectivesClick);
     addCommand(show, QStringLiteral("mnuiPulse"), QStringLiteral("Pulsintervall..."), {}, &TfrmMain::PulseClick);
     show->addSeparator();
     QMenu* toolbars = show->addMenu(QStringLiteral("&Verktygsfält"));

@@ -22,6 +22,7 @@ class TfrmCalendar;
 class TfrmFrequency;
 class TfrmSummary;
 class TfrmRecords;
+class TfrmObjectives;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -123,6 +124,8 @@ public:
     TfrmSummary* SummaryWindow() const;
     void RecordClick();
     TfrmRecords* RecordWindow() const;
+    void ObjectivesClick();
+    TfrmObjectives* ObjectivesWindow() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -273,6 +276,7 @@ private:
     QPointer<TfrmFrequency> m_frmFrequency;
     QPointer<TfrmSummary> m_frmSummary;
     QPointer<TfrmRecords> m_frmRecords;
+    QPointer<TfrmObjectives> m_frmObjectives;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

@@ -4,6 +4,7 @@
 #include "Frequency.h"
 #include "Summary.h"
 #include "Records.h"
+#include "Objectives.h"
 #include "CompGrid.h"
 #include "CompGridModel.h"
 #include "Main.h"
@@ -75,4 +76,17 @@ void TfrmMain::RecordClick()
     if (!m_frmRecords)
         m_frmRecords = new TfrmRecords(this);
     m_frmRecords->ShowWindow();
+}
+
+TfrmObjectives* TfrmMain::ObjectivesWindow() const
+{
+    return m_frmObjectives;
+}
+
+// The goals are read from the diary each time the window is shown.
+void TfrmMain::ObjectivesClick()
+{
+    if (!m_frmObjectives)
+        m_frmObjectives = new TfrmObjectives(this);
+    m_frmObjectives->ShowWindow();
 }

@@ -26,6 +26,12 @@ const QStringList BoundSessions = {QStringLiteral("SessionNr in (select SessionN
 
 // ---- fields ----
 
+void TTimeDistanceActivity::AddDistanceSeries(const TPeriod& period, TSeries& buckets) const
+{
+    AddColumnSeries(period, buckets, QStringLiteral("Distance"),
+                    [](const QString& text) { return TOrvelUtilNumeric::StrToFloat(text); });
+}
+
 void TTimeDistanceActivity::SetDistance(const QString& text)
 {
     double value = 0;

@@ -42,6 +42,8 @@ public:
     // A non-blank text equal to 0 means not given; otherwise kept as typed.
     void SetDistance(const QString& text);
     QString GetDistance() const { return m_distance; }
+    // Goals follow these sessions by distance as well as by time.
+    void AddDistanceSeries(const TPeriod& period, TSeries& buckets) const override;
     // Empty for no course; otherwise it must be an integer.
     void SetCourseNr(const QString& text);
     QString GetCourseNr() const { return m_courseNr; }

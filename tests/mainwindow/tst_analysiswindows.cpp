@@ -3,6 +3,7 @@
 #include "Frequency.h"
 #include "Summary.h"
 #include "Records.h"
+#include "Objectives.h"
 #include "NumericalEdit.h"
 #include "CompGrid.h"
 #include "DatePicker.h"
@@ -334,6 +335,28 @@ private Q_SLOTS:
         QCOMPARE(m_main->RecordWindow(), records);
         QVERIFY(records->isVisible());
         records->close();
+    }
+
+    // "Målsättningar" from the toolbar, made once and kept, on the diary's goals.
+    void theObjectivesWindow()
+    {
+        QVERIFY(m_main);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        auto* button = m_main->findChild<QToolButton*>(QStringLiteral("tbtnObjectives"));
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        TfrmObjectives* objectives = m_main->ObjectivesWindow();
+        QVERIFY(objectives && objectives->isVisible());
+        QCOMPARE(objectives->windowTitle(), QStringLiteral("Målsättningar"));
+        QCOMPARE(THelp::TopicAddress(objectives->HelpTopic()), QStringLiteral("objectives.htm"));
+        objectives->close();
+        QVERIFY(!objectives->isVisible());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->ObjectivesWindow(), objectives);
+        QVERIFY(objectives->isVisible());
+        objectives->close();
     }
 
     // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside

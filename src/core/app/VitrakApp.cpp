@@ -118,6 +118,10 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_personalRecords->SetExercises(m_exercises.get());
     m_personalRecords->SetExercisePrograms(m_programs.get());
     m_personalRecords->SetSettings(m_settings->Get());
+    m_goals = std::make_unique<TGoals>();
+    m_goals->SetNames(m_names.get());
+    m_goals->SetFactory(&TActivityFactory::GetFactory());
+    m_goals->SetCourses(m_courses.get());
 }
 
 TVitrakApp::~TVitrakApp()
@@ -318,6 +322,7 @@ void TVitrakApp::OpenDiary()
     m_pulses->SetDatabase(m_database.get());
     m_columnSettings->SetDatabase(m_database.get());
     m_exerciseColumnSettings->SetDatabase(m_database.get());
+    m_goals->SetDatabase(m_database.get());
     LoadColumnPresets();
     if (m_columnSettings->Exists(m_columnSettingId))
         m_columnSettings->SetCurrent(m_columnSettingId);

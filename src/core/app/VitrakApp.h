@@ -7,6 +7,7 @@
 #include "DefReg.h"
 #include "ExerciseColumnSettings.h"
 #include "Exercises.h"
+#include "Goals.h"
 #include "GridActivityColumns.h"
 #include "Pulses.h"
 #include "Database.h"
@@ -241,6 +242,22 @@ public:
     const QStringList& SkippedCourses() const { return m_courses->SkippedCourses(); }
     void SetCurrentCourse(int courseNr);
 
+    // Goals: kept in memory until SaveGoals; LoadGoals drops unsaved changes.
+    void LoadGoals() { m_goals->Load(); }
+    int NewGoal(const QString& name, int type) { return m_goals->NewGoal(name, type); }
+    void RenameGoal(int nr, const QString& name) { m_goals->RenameGoal(nr, name); }
+    void MarkGoalDeleted(int nr) { m_goals->MarkDeleted(nr); }
+    bool GoalIsDeleted(int nr) const { return m_goals->IsDeleted(nr); }
+    void GetGoalList(TIntegerList& numbers, QStringList& names) const { m_goals->GetGoalList(numbers, names); }
+    void SetGoal(int nr, const QString& kindName, const QString& comment, int amountType, const QString& amount,
+                 const QString& toDate, const QString& fromDate)
+    {
+        m_goals->SetGoal(nr, kindName, comment, amountType, amount, toDate, fromDate);
+    }
+    void GetGoal(int nr, TGoalItem& item) const { m_goals->GetGoal(nr, item); }
+    void GetGoalFollowUp(int nr, TGoalFollowUpItem& item) const { m_goals->GetFollowUp(nr, item); }
+    void SaveGoals() { m_goals->Save(); }
+
     // The handicap after the latest golf round on or before date, offered for a new round.
     QString GetPreviousHcp(const QString& date, int sessionNr) const;
     QString WaistHipRatio(const QString& waist, const QString& hip) const;
@@ -289,6 +306,7 @@ private:
     std::unique_ptr<TExerciseColumnSettings> m_exerciseColumnSettings;
     std::unique_ptr<TGridActivityColumns> m_gridActivityColumns;
     std::unique_ptr<TPersonalRecords> m_personalRecords;
+    std::unique_ptr<TGoals> m_goals;
     QList<QStringList> m_placeLists; // one per kind, in kind-list order
 };
 
