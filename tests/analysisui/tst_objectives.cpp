@@ -286,6 +286,38 @@ private Q_SLOTS:
         QCOMPARE(w.memObjectiveComment->toPlainText(), QStringLiteral("Lugnt"));
     }
 
+    // A kind with two value types shows a time goal by "Tid", the second of its two; showing it
+    // again after a save changes nothing.
+    void timeGoalOfTwoValueTypes()
+    {
+        TestAppDiary diary;
+        Seam seam;
+        Shown s;
+        TfrmObjectives& w = s.w;
+        seam.names << QStringLiteral("Tennis");
+        Key(w, Qt::Key_N);
+        ChooseKind(w, QStringLiteral("Tennis"));
+        QCOMPARE(ValueTypes(w), (QStringList{"Antal", "Tid"}));
+        Click(ValueType(w, QStringLiteral("Tid")));
+        Type(w.numedtObjectiveAmount, QStringLiteral("90"));
+        Key(w, Qt::Key_S);
+        const QStringList saved = Stored(diary);
+        QCOMPARE(saved.value(0).section(QLatin1Char('|'), 6), QStringLiteral("90|2"));
+        // Another goal, of a kind with one value type, then the tennis goal clicked again.
+        seam.names << QStringLiteral("Annat");
+        Key(w, Qt::Key_N);
+        QCOMPARE(ValueTypes(w), QStringList{"Antal"});
+        QTest::mouseClick(w.lstbxObjectives->viewport(), Qt::LeftButton, {},
+                          w.lstbxObjectives->visualItemRect(w.lstbxObjectives->item(0)).center());
+        QCOMPARE(ValueTypes(w), (QStringList{"Antal", "Tid"}));
+        QVERIFY(w.rgAmountButtons->checkedButton());
+        QCOMPARE(w.rgAmountButtons->checkedButton()->text(), QStringLiteral("Tid"));
+        QCOMPARE(w.lblObjectiveAmount->text(), QStringLiteral("T&id (min)"));
+        Key(w, Qt::Key_S);
+        QCOMPARE(Stored(diary).value(0), saved.value(0));
+        QCOMPARE(seam.messages, QStringList{});
+    }
+
     // A value the goal cannot take is shown as its message; the goal keeps what it had.
     void refusedValueKeepsTheGoal()
     {
