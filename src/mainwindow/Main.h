@@ -20,6 +20,7 @@ class QToolBar;
 class TComplexGrid;
 class TfrmCalendar;
 class TfrmFrequency;
+class TfrmReplay;
 class TfrmSummary;
 class TComplexGridColumns;
 class TEntryPage;
@@ -120,6 +121,10 @@ public:
     TfrmCalendar* CalendarWindow() const;
     void SummaryClick();
     TfrmSummary* SummaryWindow() const;
+    void ReplayClick();
+    TfrmReplay* ReplayWindow() const;
+    // The numbers of the listed sessions in the result list's order.
+    QList<int> ResultSessionNrs() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -269,6 +274,7 @@ private:
     QPointer<TfrmCalendar> m_frmCalendar;
     QPointer<TfrmFrequency> m_frmFrequency;
     QPointer<TfrmSummary> m_frmSummary;
+    QPointer<TfrmReplay> m_frmReplay;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and
