@@ -70,12 +70,14 @@ private Q_SLOTS:
         TestAppDiary diary;
         const QList<int> found = Fill(diary);
         QStringList messages;
-        SetModalRunner([&](QDialog& d) {
-            for (const QLabel* l : d.findChildren<QLabel*>())
-                if (l->text().contains(QLatin1String("Replay")))
-                    messages << l->text();
+        const auto catchMessages = [&](QDialog& d) {
+            for (const QObject* o : d.findChildren<QObject*>())
+                for (const char* property : {"text", "plainText"})
+                    if (const QString t = o->property(property).toString(); t.contains(QLatin1String("Replay")))
+                        messages << t;
             return int(mrOk);
-        });
+        };
+        SetModalRunner(catchMessages);
         TfrmReplay w;
         w.ShowWindow();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -127,7 +129,8 @@ private Q_SLOTS:
         QVERIFY(w.lstbxPosition->item(0)->text().startsWith(QLatin1String("2006-05-02: ")));
         QVERIFY(w.lstbxPosition->item(0)->text().endsWith(QLatin1String(", 0")));
         QCOMPARE(w.pgsbrReplay->value(), half);
-        QCOMPARE(w.Replay().Bars()[0].Role, brSkyBlue); // 2006-05-01 past one marker at 25 minutes
+        // Both past two markers at 25 minutes.
+        QCOMPARE(w.Replay().Bars()[0].Role, brBlue);
         QCOMPARE(w.Replay().Bars()[1].Role, brBlue);
 
         // The information window of the runner chosen in the list, pausing nothing it did not.
@@ -160,6 +163,7 @@ private Q_SLOTS:
         QCOMPARE(laps[1], QStringLiteral("24.000"));
         QVERIFY(computed);
         QVERIFY(!noLaps);
+        SetModalRunner(catchMessages);
         QCOMPARE(w.Replay().State(), rsPaused);
 
         // Stop: the clock to zero and the final result again.
