@@ -292,6 +292,9 @@ private Q_SLOTS:
         diary.AddSession(Run, "2006-05-05", "20.00", "5");
         // A lap past the session's time, as an older program stored it.
         diary.Exec(QStringLiteral("update TrainingSessionLaps set LapTime = 31 where SessionNr = %1").arg(broken));
+        // Opened again, as the next run of the program finds them: no course is held in memory.
+        app->CloseDiary();
+        app->OpenDiary();
 
         QList<int> found;
         app->SearchActivities({Run}, TSearchParams{}, found);

@@ -49,6 +49,9 @@ QList<int> Fill(TestAppDiary& diary)
     AddRun(diary, "2006-05-02", "45.00", "10", good, {"", "", ""});
     const int broken = AddRun(diary, "2006-05-03", "30.00", "5", bad, {"12.00"});
     diary.Exec(QStringLiteral("update TrainingSessionLaps set LapTime = 31 where SessionNr = %1").arg(broken));
+    // Opened again, as the next run of the program finds them: no course is held in memory.
+    app->CloseDiary();
+    app->OpenDiary();
     QList<int> found;
     app->SearchActivities({Run}, TSearchParams{}, found);
     return found;
@@ -180,6 +183,7 @@ private Q_SLOTS:
         QCOMPARE(w.cmbbxCourse->currentIndex(), 1);
         QCOMPARE(messages, QStringList({"Replay 12"}));
         QCOMPARE(w.lstbxPosition->count(), 0);
+        QVERIFY(!w.bbtnForw->isEnabled() && !w.mnuiForw->isEnabled());
         QTest::mouseClick(w.bbtnForw, Qt::LeftButton);
         QCOMPARE(w.Replay().State(), rsStopped);
         QTest::keyClick(w.cmbbxCourse, Qt::Key_Up);

@@ -486,6 +486,17 @@ bool TReplay::LapEventAt(int clock, const TReplayItem& item, int tick) const
 
 void TReplay::Load(TVitrakApp& app, const QList<int>& sessionNrs, const std::function<void()>& progress)
 {
+    // One transaction for every read: on a diary with forced writes each transaction of its own
+    // costs a synchronous write, and a course alone takes three reads.
+    TDatabase* database = app.Database();
+    if (database && database->Connected())
+        InOneTransaction(database, [&] { load(app, sessionNrs, progress); });
+    else
+        load(app, sessionNrs, progress);
+}
+
+void TReplay::load(TVitrakApp& app, const QList<int>& sessionNrs, const std::function<void()>& progress)
+{
     m_bars.clear();
     m_standing.clear();
     m_speed.clear();
@@ -546,8 +557,9 @@ void TReplay::Load(TVitrakApp& app, const QList<int>& sessionNrs, const std::fun
         TReplayCourse& course = m_courses[c];
         QString kind, description, difficulty, place;
         try {
-            app.GetCourseData(course.Nr, kind, description, difficulty, course.Distance, place);
-            app.GetCourseLaps(course.Nr, &course.LapDistances);
+            // Read from the diary: the courses the program holds are only those a course search found.
+            app.LookupCourse(course.Nr, kind, description, difficulty, course.Distance, place);
+            app.LookupLaps(course.Nr, &course.LapDistances);
             Reset();
             SetTotalDistance(course.Distance);
             SetLapDistances(course.LapDistances);

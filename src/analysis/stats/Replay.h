@@ -170,6 +170,7 @@ public:
     const QList<TReplayItem*>& SpeedOrder() const { return m_speed; }
 
 private:
+    void load(TVitrakApp& app, const QList<int>& sessionNrs, const std::function<void()>& progress);
     void prepare(TReplayItem& item) const;
     double lapKm(int index) const;
     int lapIndexAt(int clock, const TReplayItem& item) const;

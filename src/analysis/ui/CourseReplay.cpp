@@ -527,11 +527,13 @@ void TfrmReplay::speedChanged()
 void TfrmReplay::updateControls()
 {
     const bool courses = cmbbxCourse->count() > 0;
+    // A course whose laps cannot be replayed has said why; its buttons would do nothing.
+    const bool playable = courses && m_replay.Course() && m_replay.Course()->Error.isEmpty();
     const TReplayState s = m_replay.State();
-    bbtnBack->setEnabled(courses && (s == rsPaused || s == rsEnd));
-    bbtnForw->setEnabled(courses && (s == rsStopped || s == rsPaused));
-    bbtnPause->setEnabled(courses && (s == rsForward || s == rsBackward));
-    bbtnStop->setEnabled(courses && s != rsStopped);
+    bbtnBack->setEnabled(playable && (s == rsPaused || s == rsEnd));
+    bbtnForw->setEnabled(playable && (s == rsStopped || s == rsPaused));
+    bbtnPause->setEnabled(playable && (s == rsForward || s == rsBackward));
+    bbtnStop->setEnabled(playable && s != rsStopped);
     mnuiBack->setEnabled(bbtnBack->isEnabled());
     mnuiForw->setEnabled(bbtnForw->isEnabled());
     mnuiPause->setEnabled(bbtnPause->isEnabled());
