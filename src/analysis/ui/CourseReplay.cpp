@@ -33,7 +33,9 @@ const QColor AxisColour(0, 0, 0);
 const QColor MarkerColour(255, 255, 0);
 const QColor FinishColour(255, 0, 0);
 const QColor LabelColour(0, 0, 0);
-constexpr int AxisBand = 40; // below the plot: tick labels and title
+const QColor MarkColour(255, 255, 225);
+constexpr int AxisBand = 40;   // below the plot: tick labels and title
+constexpr int MarkerBand = 18; // inside the plot, under the bars: the markers' distances
 
 QToolButton* Button(QWidget* parent, const QString& name, const QString& hint, const QString& glyph)
 {
@@ -109,13 +111,16 @@ void TReplayChart::paintEvent(QPaintEvent*)
                      title);
 
     const int count = int(m_bars.size());
+    // The marks are drawn last, over the marker lines, so every label can be read.
+    std::vector<std::pair<QRect, QString>> marks;
     if (count > 0) {
-        const double slot = double(plot.height()) / count;
+        // The band at the bottom is kept free for the markers' distances.
+        const double slot = double(plot.height() - MarkerBand) / count;
         const double thick = std::clamp(slot * 0.6, 4.0, 40.0);
         for (int i = 0; i < count; ++i) {
             const TReplayBar& bar = m_bars[size_t(i)];
             // Position 0 at the bottom, as the bar chart counts.
-            const double mid = plot.bottom() - slot * (i + 0.5);
+            const double mid = plot.bottom() - MarkerBand - slot * (i + 0.5);
             const double x0 = plot.left();
             const double x1 = XOf(bar.Distance);
             const double head = std::min(thick / 2, std::max(x1 - x0, 0.0));
@@ -132,12 +137,11 @@ void TReplayChart::paintEvent(QPaintEvent*)
             // The mark: the bar's label in a pale box just past its head.
             const QRect text = painter.fontMetrics().boundingRect(bar.Label).adjusted(-3, -1, 3, 1);
             QRect box(int(x1) + 6, int(mid) - text.height() / 2, text.width(), text.height());
+            // Near the finish there is no room past the head: the mark goes on the bar, left of
+            // the head, so neither the head nor the finish line is hidden.
             if (box.right() > width() - 2)
-                box.moveRight(width() - 2);
-            painter.fillRect(box, QColor(255, 255, 225));
-            painter.setPen(LabelColour);
-            painter.drawRect(box);
-            painter.drawText(box, Qt::AlignCenter, bar.Label);
+                box.moveRight(std::max(int(x1 - head) - 4, box.width() + plot.left()));
+            marks.emplace_back(box, bar.Label);
         }
     }
 
@@ -159,6 +163,12 @@ void TReplayChart::paintEvent(QPaintEvent*)
         painter.drawLine(x, top, x, bottom);
         painter.setPen(LabelColour);
         painter.drawText(x - 10, bottom - 6, TOrvelUtilString::FloatToStrDec(m_distance, 2));
+    }
+    painter.setPen(LabelColour);
+    for (const auto& [box, label] : marks) {
+        painter.fillRect(box, MarkColour);
+        painter.drawRect(box);
+        painter.drawText(box, Qt::AlignCenter, label);
     }
 }
 
@@ -216,7 +226,9 @@ TfrmReplay::TfrmReplay(QWidget* parent)
         auto* w = new QWidget;
         w->setObjectName(name);
         auto* l = new QVBoxLayout(w);
-        l->addWidget(new QLabel(note, w));
+        auto* noteLabel = new QLabel(note, w);
+        noteLabel->setWordWrap(true);
+        l->addWidget(noteLabel);
         list = new QListWidget(w);
         list->setObjectName(listName);
         l->addWidget(list);

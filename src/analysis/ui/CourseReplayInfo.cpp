@@ -35,8 +35,10 @@ TfrmReplayInfo::TfrmReplayInfo(QWidget* parent) : QDialog(parent)
     pnlLaps->setObjectName(QStringLiteral("pnlLaps"));
     pnlLaps->setEnabled(false);
     for (int i = 0; i < TReplayItem::MaxLaps; ++i) {
-        auto* number = new QLabel(QString::number(i + 1), pnlLaps);
+        // Numbered only where a time stands under it.
+        auto* number = lblLapNr[i] = new QLabel(QString::number(i + 1), pnlLaps);
         number->setGeometry(4 + 52 * i, 6, 50, 16);
+        number->hide();
         numedtLaps[i] = new TNumericalEdit(pnlLaps);
         numedtLaps[i]->setObjectName(QStringLiteral("numedtLaps%1").arg(i));
         numedtLaps[i]->SetNumDecimals(2);
@@ -98,6 +100,7 @@ void TfrmReplayInfo::Fill(const TReplayItem& item)
         numedtLaps[i]->setText(item.LapTimes[i]);
         numedtLaps[i]->setVisible(shown);
         numedtLapsC[i]->setVisible(shown);
+        lblLapNr[i]->setVisible(shown);
         numedtLapsC[i]->setChecked(item.Interpolated[i]);
         if (shown)
             ++visible;

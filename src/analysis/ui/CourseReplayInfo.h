@@ -22,6 +22,7 @@ public:
 
     TNumericalEdit* numedtLaps[20] = {};
     QCheckBox* numedtLapsC[20] = {};
+    QLabel* lblLapNr[20] = {};
     QLineEdit* edtDate = nullptr;
     TNumericalEdit* numedtDistToLead = nullptr;
     QLabel* lblNoLaps = nullptr;
