@@ -2,6 +2,8 @@
 #include "About.h"
 #include "CDialog.h"
 #include "Calendar.h"
+#include "CourseReplay.h"
+#include "CourseReplayInfo.h"
 #include "Frequency.h"
 #include "Summary.h"
 #include "Records.h"
@@ -47,10 +49,12 @@
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QProcess>
 #include <QSlider>
 #include <QTabWidget>
@@ -361,6 +365,53 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         shooter.Shoot(*objectives, QStringLiteral("objectives-uppfoljning"));
         objectives->pgctrlObjective->setCurrentIndex(0);
         objectives->hide();
+    }
+    // The replay of the course with markers and most runners (up to a dozen, so every label can be read):
+    // mid-race with a runner chosen, and nearer the end with the speeds and the first ones home.
+    main.ReplayClick();
+    if (TfrmReplay* replay = main.ReplayWindow()) {
+        const std::vector<TReplayCourse>& courses = replay->Replay().Courses();
+        // Markers first, so the picture has them and runners between them.
+        const auto rank = [&](size_t i) {
+            return std::make_pair(!courses[i].LapDistances.isEmpty(), courses[i].Items.size());
+        };
+        int chosen = -1;
+        for (size_t i = 0; i < courses.size(); ++i)
+            if (courses[i].Error.isEmpty() && courses[i].Items.size() <= 12 &&
+                (chosen < 0 || rank(i) > rank(size_t(chosen))))
+                chosen = int(i);
+        if (chosen >= 0) {
+            replay->cmbbxCourse->setCurrentIndex(chosen);
+            Q_EMIT replay->cmbbxCourse->activated(chosen);
+            const int longest = replay->Replay().LongestSeconds();
+            const auto clickBar = [&](double part) {
+                const QPointF at(replay->pgsbrReplay->width() * part, 3);
+                QMouseEvent press(QEvent::MouseButtonPress, at, replay->pgsbrReplay->mapToGlobal(at), Qt::LeftButton,
+                                  Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(replay->pgsbrReplay, &press);
+                QMouseEvent release(QEvent::MouseButtonRelease, at, replay->pgsbrReplay->mapToGlobal(at),
+                                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+                QApplication::sendEvent(replay->pgsbrReplay, &release);
+            };
+            if (longest > 0) {
+                clickBar(0.45);
+                replay->lstbxPosition->setCurrentRow(1);
+                shooter.Shoot(*replay, QStringLiteral("replay"));
+                if (const TReplayCourse* course = replay->Replay().Course(); course && !course->Items.isEmpty()) {
+                    const QList<TReplayItem*>& order = replay->Replay().StandingOrder();
+                    TfrmReplayInfo info(replay);
+                    info.Fill(*order.value(1, order.first()));
+                    shooter.ShootDialog(info, QStringLiteral("replay-info"));
+                }
+                replay->lstbxPosition->clearSelection();
+                replay->lstbxPosition->setCurrentRow(-1);
+                clickBar(0.85);
+                replay->pgctrlPosition->setCurrentIndex(1);
+                shooter.Shoot(*replay, QStringLiteral("replay-staplar"));
+                replay->pgctrlPosition->setCurrentIndex(0);
+            }
+        }
+        replay->hide();
     }
     ShootListPrint(shooter, main, QStringLiteral("print-lista"), true);
     TColumnSettings& presets = GetVitrakApp()->ColumnSettings();

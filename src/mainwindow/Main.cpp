@@ -322,7 +322,7 @@ void TfrmMain::buildMenus()
                QKeySequence(Qt::CTRL | Qt::Key_8), &TfrmMain::ColumnPresetsClick);
     addCommand(show, QStringLiteral("mnuiExercises"), QStringLiteral("S&tyrketräningsprogram..."), {},
                &TfrmMain::ExercisesClick);
-    addCommand(show, QStringLiteral("mnuiReplay"), QStringLiteral("Uppsp&elning..."));
+    addCommand(show, QStringLiteral("mnuiReplay"), QStringLiteral("Uppsp&elning..."), {}, &TfrmMain::ReplayClick);
     addCommand(show, QStringLiteral("mnuiObjectives"), QStringLiteral("&Målsättningar..."), {},
                &TfrmMain::ObjectivesClick);
     addCommand(show, QStringLiteral("mnuiPulse"), QStringLiteral("Pulsintervall..."), {}, &TfrmMain::PulseClick);

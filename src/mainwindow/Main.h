@@ -20,6 +20,7 @@ class QToolBar;
 class TComplexGrid;
 class TfrmCalendar;
 class TfrmFrequency;
+class TfrmReplay;
 class TfrmSummary;
 class TfrmRecords;
 class TfrmObjectives;
@@ -126,6 +127,10 @@ public:
     TfrmRecords* RecordWindow() const;
     void ObjectivesClick();
     TfrmObjectives* ObjectivesWindow() const;
+    void ReplayClick();
+    TfrmReplay* ReplayWindow() const;
+    // The numbers of the listed sessions in the result list's order.
+    QList<int> ResultSessionNrs() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -277,6 +282,7 @@ private:
     QPointer<TfrmSummary> m_frmSummary;
     QPointer<TfrmRecords> m_frmRecords;
     QPointer<TfrmObjectives> m_frmObjectives;
+    QPointer<TfrmReplay> m_frmReplay;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

@@ -1,6 +1,7 @@
 // The main window's windows that study the result list: each made on first use and kept, filled
 // from the list as it stands when it is opened.
 #include "Calendar.h"
+#include "CourseReplay.h"
 #include "Frequency.h"
 #include "Summary.h"
 #include "Records.h"
@@ -89,4 +90,31 @@ void TfrmMain::ObjectivesClick()
     if (!m_frmObjectives)
         m_frmObjectives = new TfrmObjectives(this);
     m_frmObjectives->ShowWindow();
+}
+
+QList<int> TfrmMain::ResultSessionNrs() const
+{
+    QList<int> nrs;
+    const TComplexGridModel& model = m_cplxgrdMain->Model();
+    TVitrakApp* app = GetVitrakApp();
+    nrs.reserve(m_cplxgrdMain->RowCount());
+    for (int row = m_cplxgrdMain->FixedRows(); row < m_cplxgrdMain->RowCount(); ++row)
+        if (app->ListedActivity(model.RowKey(row)))
+            nrs << model.RowKey(row);
+    return nrs;
+}
+
+TfrmReplay* TfrmMain::ReplayWindow() const
+{
+    return m_frmReplay;
+}
+
+// Every opening races the list as it stands now.
+void TfrmMain::ReplayClick()
+{
+    if (!m_frmReplay)
+        m_frmReplay = new TfrmReplay(this);
+    m_frmReplay->ShowWindow();
+    QApplication::processEvents();
+    m_frmReplay->LoadReplay(ResultSessionNrs());
 }

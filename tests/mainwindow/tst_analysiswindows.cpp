@@ -1,5 +1,7 @@
 #include "CDialog.h"
 #include "Calendar.h"
+#include "ClasshieTimeDist.h"
+#include "CourseReplay.h"
 #include "Frequency.h"
 #include "Summary.h"
 #include "Records.h"
@@ -12,6 +14,7 @@
 #include "Main.h"
 #include "OrvelCalendar.h"
 #include "SearchPage.h"
+#include "TimeLabel.h"
 #include "TestSettings.h"
 #include "VitrakHelp.h"
 #include "VitrakApp.h"
@@ -19,8 +22,12 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGroupBox>
+#include <QListWidget>
+#include <QMenu>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -357,6 +364,75 @@ private Q_SLOTS:
         QCOMPARE(m_main->ObjectivesWindow(), objectives);
         QVERIFY(objectives->isVisible());
         objectives->close();
+    }
+
+    // "Uppspelning" from the menu item, by the keyboard as a person opens it, and from its toolbar
+    // button: made once, and every opening races the result list as it stands then.
+    void theReplayWindow()
+    {
+        QVERIFY(m_main);
+        TVitrakApp* app = GetVitrakApp();
+        const QString run = QStringLiteral("Löpning");
+        const int course = app->NewCourse();
+        app->SetCourseData(course, run, 2, 10, QStringLiteral("Ursvik"));
+        const QStringList markers{"2.5", "5", "7.5"};
+        app->SetCourseLaps(course, &markers);
+        app->SaveCourse(course);
+        const auto addRun = [&](const char* date, const char* duration) {
+            const int nr = app->NewActivity(run);
+            auto* session = dynamic_cast<TTimeDistanceActivity*>(app->GetActivity(nr));
+            session->SetMain(QString::fromLatin1(date), QStringLiteral("Ursvik"), QString(), QString());
+            session->SetDuration(QString::fromLatin1(duration));
+            session->SetDistance(QStringLiteral("10"));
+            session->SetCourseNr(QString::number(course));
+            // A run on a course has a lap for each marker; without times they are computed.
+            const QStringList blank(markers.size(), QString());
+            session->SetLaps(&blank, &blank);
+            app->SaveActivity(nr);
+        };
+        addRun("2006-05-01", "50.00");
+        addRun("2006-05-02", "45.00");
+        app->ClearResult();
+        m_main->SearchPage()->Clear();
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 7);
+
+        // Visa, then the item's letter.
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QVERIFY(!m_main->ReplayWindow());
+        QTest::keyClick(m_main.get(), Qt::Key_V, Qt::AltModifier);
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QTest::keyClick(menu, Qt::Key_E);
+        TfrmReplay* replay = m_main->ReplayWindow();
+        QVERIFY(replay && replay->isVisible());
+        QCOMPARE(replay->windowTitle(), QStringLiteral("Uppspelning"));
+        QCOMPARE(THelp::TopicAddress(replay->HelpTopic()), QStringLiteral("replay.htm"));
+        QCOMPARE(replay->cmbbxCourse->count(), 1);
+        QVERIFY(replay->cmbbxCourse->currentText().contains(QLatin1String("Ursvik")));
+        QCOMPARE(replay->lstbxPosition->count(), 2);
+        QCOMPARE(replay->lstbxPosition->item(0)->text(), QStringLiteral("2006-05-02: (45.00)"));
+        QVERIFY(replay->bbtnForw->isEnabled());
+        replay->close();
+        QVERIFY(!replay->isVisible());
+
+        // A list from the second run on, opened by the button: the same window, one runner.
+        app->ClearResult();
+        TypeFromDate(*m_main, QStringLiteral("2006-05-02"));
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 5);
+        auto* button = m_main->findChild<QToolButton*>(QStringLiteral("tbtnReplay"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Visa uppspelningsdialogen"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->ReplayWindow(), replay);
+        QVERIFY(replay->isVisible());
+        QCOMPARE(replay->lstbxPosition->count(), 1);
+        QCOMPARE(replay->lstbxPosition->item(0)->text(), QStringLiteral("2006-05-02: (45.00)"));
+        QCOMPARE(replay->tlblMax->text(), QStringLiteral("45.00"));
+        replay->close();
     }
 
     // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside
