@@ -21,6 +21,7 @@ class TComplexGrid;
 class TfrmCalendar;
 class TfrmFrequency;
 class TfrmSummary;
+class TfrmReport;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -120,6 +121,9 @@ public:
     TfrmCalendar* CalendarWindow() const;
     void SummaryClick();
     TfrmSummary* SummaryWindow() const;
+    // The report window, opened with the result list as it stands.
+    void ReportClick();
+    TfrmReport* ReportWindow() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -269,6 +273,7 @@ private:
     QPointer<TfrmCalendar> m_frmCalendar;
     QPointer<TfrmFrequency> m_frmFrequency;
     QPointer<TfrmSummary> m_frmSummary;
+    QPointer<TfrmReport> m_frmReport;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

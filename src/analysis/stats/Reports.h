@@ -1,12 +1,9 @@
 #pragma once
 
-#include "Exception.h"
+#include "VitrakExceptions.h"
 
 #include <QString>
 #include <array>
-
-// A call with a report index outside the fixed reports.
-KV_EXCEPTION(EReport, Exception)
 
 // One fixed report: the column Index of its X values and of each Y series, in drawing order;
 // unused entries are -1 and stand after the used ones.
