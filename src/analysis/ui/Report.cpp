@@ -643,7 +643,7 @@ void TfrmReport::updateMarks()
     if (!chkbxPointLabels->isChecked())
         return;
     QChart* chart = Chart();
-    const QRectF area = chart->plotArea();
+    const QRectF area = chart->plotArea().adjusted(-2, -2, 2, 2);
     for (QAbstractSeries* s : chart->series()) {
         // The average line has no marks of its own.
         if (s->objectName() == QLatin1String("Average") || !s->isVisible())
