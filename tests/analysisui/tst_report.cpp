@@ -214,6 +214,8 @@ private Q_SLOTS:
         QCOMPARE(w.cmbbxDataX->currentText(), QStringLiteral("Distans (km)"));
         QCOMPARE(seriesOf(w), (QStringList{"Tid:5", "Mellantid 1:1"}));
         QCOMPARE(w.PrintTitle(), QStringLiteral("min/Distans (km)"));
+        // One axis each way, whatever was drawn before.
+        QCOMPARE(w.Chart()->axes().size(), 2);
         // Back on the fixed reports, the selected one is drawn again.
         QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
         QCOMPARE(seriesOf(w), QStringList{"Vikt:6"});
