@@ -3,6 +3,10 @@
 // nothing.
 
 #include "ActivityColumns.h"
+#include "ActivityRowTexts.h"
+#include "Classhie.h"
+#include "ClasshieOther.h"
+#include "ClasshieTimeDist.h"
 #include "Graphs.h"
 #include "GridActivityColumns.h"
 #include "Reports.h"
@@ -11,6 +15,7 @@
 #include <QTest>
 #include <cmath>
 #include <map>
+#include <memory>
 
 namespace
 {
@@ -324,6 +329,102 @@ private Q_SLOTS:
         TGraphs bare;
         const TGraphTextTable table(allIds(), {});
         QVERIFY_THROWS_EXCEPTION(EGraphs, bare.Load(&table));
+    }
+
+    // The sessions of a result are read from their stored values, not from their row texts;
+    // each chartable value must read as the cell the result list shows.
+    void sessionValuesAsTheirCells_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QStringList>("values");
+        // kind 0 running: date, weight, duration, distance, lap times, lap distances
+        QTest::newRow("running with laps")
+            << 0 << QStringList{"2024-03-01", "71.5", "75.30", "12.5", "20.05|41.10|62.00", "4|8|10.4"};
+        QTest::newRow("running, km time past a day")
+            << 0 << QStringList{"2024-03-02", "", "3000.00", "0.01", "", ""};
+        QTest::newRow("speed at a rounding half") << 0 << QStringList{"2024-03-03", "", "48.00", "10.05", "", ""};
+        QTest::newRow("running without a distance") << 0 << QStringList{"2024-03-04", "70", "30.00", "", "", ""};
+        // kind 1 tennis: date, weight, duration
+        QTest::newRow("tennis") << 1 << QStringList{"2024-03-05", "72.25", "95.45"};
+        // kind 2 workout: date, weights of the first rows
+        QTest::newRow("workout") << 2 << QStringList{"2024-03-06", "40", "", "62.5"};
+        // kind 3 body measure: date, condition value
+        QTest::newRow("body measure") << 3 << QStringList{"2024-03-07", "48.5"};
+        QTest::newRow("trekking") << 4 << QStringList{"2024-03-08", "18.3"};
+    }
+    void sessionValuesAsTheirCells()
+    {
+        QFETCH(int, kind);
+        QFETCH(QStringList, values);
+        std::unique_ptr<TActivity> session;
+        switch (kind) {
+        case 0: {
+            auto running = std::make_unique<TRunning>();
+            running->SetDuration(values[2]);
+            running->SetDistance(values[3]);
+            const QStringList times = values[4].isEmpty() ? QStringList() : values[4].split('|');
+            const QStringList distances = values[5].isEmpty() ? QStringList() : values[5].split('|');
+            running->SetLaps(&times, &distances);
+            session = std::move(running);
+            break;
+        }
+        case 1: {
+            auto tennis = std::make_unique<TTennis>();
+            tennis->SetDuration(values[2]);
+            session = std::move(tennis);
+            break;
+        }
+        case 2: {
+            auto workout = std::make_unique<TWorkout>();
+            TWorkoutRows rows;
+            for (int i = 1; i < values.size(); ++i)
+                rows[size_t(i - 1)].Weight = values[i].isEmpty() ? QStringLiteral("-1") : values[i];
+            workout->SetRows(rows);
+            session = std::move(workout);
+            break;
+        }
+        case 3: {
+            auto measure = std::make_unique<TCardioMeasure>();
+            measure->SetMeasure(values[1]);
+            session = std::move(measure);
+            break;
+        }
+        default: {
+            auto trekking = std::make_unique<TTrekking>();
+            trekking->SetDistance(values[1]);
+            session = std::move(trekking);
+            break;
+        }
+        }
+        session->SetMain(values[0], QString(), QString(), kind == 0 || kind == 1 ? values[1] : QString());
+        session->SetSessionNr(7);
+
+        TActivityRowTexts texts;
+        texts.Prepare(nullptr, nullptr);
+        const TSessionTable sessions({7}, [&](int) -> const TActivity* { return session.get(); }, {}, &texts);
+        const TGraphTextTable cells(allIds(), {texts.Texts(*session)});
+        std::vector<int> ids;
+        std::vector<int> types;
+        for (const TActivityColumn& c : m_columns.Columns())
+            if (c.ColType != ctText) {
+                ids.push_back(c.ColumnId);
+                types.push_back(c.ColType);
+            }
+        std::vector<double> typed(ids.size(), -1);
+        std::vector<double> read(ids.size(), -1);
+        QVERIFY(sessions.Values(0, ids.data(), types.data(), int(ids.size()), typed.data()));
+        QVERIFY(cells.Values(0, ids.data(), types.data(), int(ids.size()), read.data()));
+        int given = 0;
+        for (size_t k = 0; k < ids.size(); ++k) {
+            // Exactly equal: the typed reading may not round differently from the text.
+            const bool equal = (std::isnan(typed[k]) && std::isnan(read[k])) || typed[k] == read[k];
+            QVERIFY2(equal, qPrintable(QStringLiteral("column %1: %2, the cell reads %3")
+                                           .arg(ids[k])
+                                           .arg(typed[k], 0, 'g', 17)
+                                           .arg(read[k], 0, 'g', 17)));
+            given += std::isnan(read[k]) ? 0 : 1;
+        }
+        QVERIFY(given >= 2);
     }
 
     // A km time over a tiny distance is charted in total hours, past a day.

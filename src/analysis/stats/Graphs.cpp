@@ -12,9 +12,6 @@ namespace
 {
 constexpr double Blank = std::numeric_limits<double>::quiet_NaN();
 
-// Rows read per run, so a table that fetches laps and comments lazily fetches them together.
-constexpr int RunLength = 512;
-
 bool isTime(int colType)
 {
     return colType == ctDuration || colType == ctKmTime;
@@ -61,34 +58,32 @@ QStringList TSessionTable::Row(int row) const
     return m_texts->Texts(*session);
 }
 
+bool TSessionTable::Values(int row, const int* positions, const int* types, int count, double* out) const
+{
+    const TActivity* session = m_lookup ? m_lookup(m_nrs.at(row)) : nullptr;
+    if (!session || !m_texts) {
+        std::fill(out, out + count, Blank);
+        return true;
+    }
+    return m_texts->Values(*session, positions, types, count, out);
+}
+
+bool TGraphTable::Values(int row, const int* positions, const int* types, int count, double* out) const
+{
+    const QStringList cells = Row(row);
+    for (int k = 0; k < count; ++k)
+        if (!TGraphs::ReadCell(types[k], cells.value(positions[k]), out[k]))
+            return false;
+    return true;
+}
+
 // ---------------------------------------------------------------- values
 
 bool TGraphs::ReadCell(int colType, const QString& text, double& value)
 {
-    if (text.trimmed().isEmpty()) {
-        value = Blank;
-        return true;
-    }
-    if (isTime(colType)) {
-        if (!TOrvelUtilTimeDate::IsValidTime(text))
-            return false;
-        try {
-            value = double(TOrvelUtilTimeDate::TimeToSeconds(text));
-        } catch (const Exception&) {
-            return false;
-        }
-        return true;
-    }
-    if (colType == ctDate) {
-        QDate date;
-        if (!TOrvelUtilTimeDate::TryStrToDate(text, date))
-            return false;
-        value = double(date.toJulianDay());
-        return true;
-    }
-    if (isNumber(colType))
-        return TOrvelUtilNumeric::TryStrToFloat(text.trimmed(), value) && std::isfinite(value);
-    return false;
+    if (!isTime(colType) && !isNumber(colType) && colType != ctDate)
+        return false;
+    return TActivityRowTexts::ReadValue(colType, text, value);
 }
 
 double TGraphs::ChartValue(int colType, double stored)
@@ -166,33 +161,52 @@ void TGraphs::Load(const TGraphTable* table)
         sources.push_back({pos, &c});
     }
 
+    // The date is read first, so a row without one is passed over whatever else it holds.
+    if (datePosition >= 0) {
+        const auto date = std::find_if(sources.begin(), sources.end(),
+                                       [datePosition](const TSource& s) { return s.position == datePosition; });
+        std::rotate(sources.begin(), date, date + 1);
+    }
+    std::vector<int> positions;
+    std::vector<int> types;
+    for (const TSource& s : sources) {
+        positions.push_back(s.position);
+        types.push_back(s.column->ColType);
+    }
+
     auto data = std::make_unique<TData>();
     const int rowCount = table->RowCount();
+    const int count = int(sources.size());
     std::vector<std::vector<double>> values(sources.size());
     std::vector<int> counts(sources.size(), 0);
+    std::vector<double> row(sources.size());
     int rows = 0;
-    for (int first = 0; first < rowCount; first += RunLength) {
-        const int last = std::min(rowCount, first + RunLength) - 1;
-        table->Prepare(first, last);
-        for (int r = first; r <= last; ++r) {
-            const QStringList cells = table->Row(r);
-            // A row without a date is no session (an empty result leaves one such row).
-            if (datePosition >= 0 && cells.value(datePosition).trimmed().isEmpty())
+    // One run over the whole table, so what it reads lazily is read in as few statements as it can.
+    if (rowCount > 0)
+        table->Prepare(0, rowCount - 1);
+    for (int r = 0; r < rowCount; ++r) {
+        if (!table->Values(r, positions.data(), types.data(), count, row.data())) {
+            // A damaged cell of a row without a date goes with the row.
+            double date = 0;
+            if (datePosition >= 0 && table->Values(r, positions.data(), types.data(), 1, &date) &&
+                std::isnan(date))
                 continue;
-            for (size_t s = 0; s < sources.size(); ++s) {
-                double v = Blank;
-                if (!ReadCell(sources[s].column->ColType, cells.value(sources[s].position), v))
-                    throw EGraphs(QStringLiteral("Graphs 05"));
-                if (std::isnan(v))
-                    continue;
-                std::vector<double>& column = values[s];
-                if (column.empty())
-                    column.assign(size_t(rowCount), Blank);
-                column[size_t(rows)] = v;
-                ++counts[s];
-            }
-            ++rows;
+            throw EGraphs(QStringLiteral("Graphs 05"));
         }
+        // A row without a date is no session (an empty result leaves one such row).
+        if (datePosition >= 0 && std::isnan(row[0]))
+            continue;
+        for (size_t s = 0; s < sources.size(); ++s) {
+            const double v = row[s];
+            if (std::isnan(v))
+                continue;
+            std::vector<double>& column = values[s];
+            if (column.empty())
+                column.assign(size_t(rowCount), Blank);
+            column[size_t(rows)] = v;
+            ++counts[s];
+        }
+        ++rows;
     }
     data->rows = rows;
     for (size_t s = 0; s < sources.size(); ++s) {

@@ -35,6 +35,10 @@ public:
     }
     // The cell texts of a data row (from 0), one per column, in the program-wide formats.
     virtual QStringList Row(int row) const = 0;
+    // The values of count cells of a data row, as TGraphs::ReadCell reads them: out[k] is the
+    // cell at position positions[k] of type types[k]. False when a cell is not a value of its
+    // column. A table that holds values rather than texts answers without writing the texts.
+    virtual bool Values(int row, const int* positions, const int* types, int count, double* out) const;
 };
 
 // A table of texts held as given, for small lists.
@@ -70,6 +74,8 @@ public:
     int RowCount() const override { return int(m_nrs.size()); }
     void Prepare(int first, int last) const override;
     QStringList Row(int row) const override;
+    // Read from the sessions' stored values (column ids are positions here).
+    bool Values(int row, const int* positions, const int* types, int count, double* out) const override;
 
 private:
     QList<int> m_nrs;
