@@ -1,6 +1,7 @@
 // The chart data of a whole generated diary listed (10,000 and 100,000 sessions) and each fixed
-// report drawn from them, offscreen into an image, printed beside the floor: every listed
-// session's texts of the columns the charts read, made once with nothing kept.
+// report drawn from them, offscreen into an image, printed beside the floor: the stored values of
+// the columns the charts read (laps included), taken from every listed session with nothing
+// parsed or kept.
 //
 //   bench_graphs [FOLDER [N...]]
 //
@@ -9,6 +10,8 @@
 
 #include "ActivityRowTexts.h"
 #include "BenchHome.h"
+#include "ClasshieOther.h"
+#include "ClasshieTimeDist.h"
 #include "Graphs.h"
 #include "Report.h"
 #include "SessionFloor.h"
@@ -58,24 +61,47 @@ void RunSize(const QString& folder, int n)
         [app](const QList<int>& nrs) { app->ReadListedParts(nrs, false, true); }, &texts);
     const double before = PeakMb();
 
-    // Floor: each session's row texts, laps read in runs as the load reads them, nothing kept.
-    const double floor = Best(2, [&] {
+    // Floor: the stored texts of the chartable columns of each session, touched once.
+    const auto floorRun = [&] {
         qint64 chars = 0;
-        for (int first = 0; first < table.RowCount(); first += 512) {
-            table.Prepare(first, std::min(table.RowCount(), first + 512) - 1);
-            for (int r = first; r < std::min(table.RowCount(), first + 512); ++r)
-                chars += table.Row(r).at(ciDate).size();
+        for (int nr : found) {
+            const TActivity* s = app->ListedActivity(nr);
+            chars += s->GetDate().size() + s->GetWeight().size() + s->GetTemperature().size() +
+                     s->GetCalories().size() + s->GetRestPulse().size() + s->GetMaxPulse().size() +
+                     s->GetAvgPulse().size();
+            if (const auto* t = dynamic_cast<const TTimeActivity*>(s))
+                chars += t->GetDuration().size();
+            if (const auto* td = dynamic_cast<const TTimeDistanceActivity*>(s)) {
+                QStringList times;
+                QStringList distances;
+                chars += td->GetDistance().size() + td->GetLaps(&times, &distances);
+            } else if (const auto* d = dynamic_cast<const TDistanceActivity*>(s)) {
+                chars += d->GetDistance().size();
+            } else if (const auto* w = dynamic_cast<const TWorkout*>(s)) {
+                chars += w->GetRows()[0].Weight.size();
+            }
         }
         if (chars < 0)
             out << chars;
-    });
+    };
     TfrmReport window;
     window.resize(1000, 700);
+    // The first load reads the laps of the whole result from the diary; later ones find them read.
+    const double cold = Timed([&] { window.LoadResult(table); });
+    const double floor = Best(2, floorRun);
     const double build = Best(2, [&] { window.LoadResult(table); });
+    // The chart data alone, without the window's lists and first drawing.
+    TGraphs graphs;
+    graphs.SetColumns(&app->ActivityColumns());
+    const double data = Best(2, [&] { graphs.Load(&table); });
     const double peak = PeakMb();
     out << QStringLiteral("%1 sessions listed, %2 charted\n").arg(found.size()).arg(window.Graphs().RowCount());
-    out << QStringLiteral("floor (every listed row's texts): %1 ms\n").arg(floor, 0, 'f', 1);
-    out << QStringLiteral("chart data built: %1 ms; %2 x floor; peak memory %3 MB (%4 MB before)\n")
+    out << QStringLiteral("floor (the chart columns' stored values of every listed session): %1 ms\n")
+               .arg(floor, 0, 'f', 1);
+    out << QStringLiteral("first build, the laps read from the diary: %1 ms\n").arg(cold, 0, 'f', 1);
+    out << QStringLiteral("chart data alone: %1 ms; %2 x floor\n").arg(data, 0, 'f', 1).arg(data / floor, 0, 'f', 2);
+    out << QStringLiteral("window loaded (chart data, lists, first report drawn): %1 ms; %2 x floor; "
+                          "peak memory %3 MB (%4 MB before)\n")
                .arg(build, 0, 'f', 1)
                .arg(build / floor, 0, 'f', 2)
                .arg(peak, 0, 'f', 0)

@@ -324,6 +324,7 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             shooter.Shoot(*report, QString::fromLatin1(name));
         }
+        ShootReport(shooter, *report->MakeReport(report->PrintTitle()), QStringLiteral("report-utskrift"));
         report->pgctrlReport->setCurrentWidget(report->tshOwn);
         report->cmbbxDataX->setCurrentText(QStringLiteral("Distans (km)"));
         report->cmbbxDataY1->setCurrentText(QStringLiteral("kcal"));

@@ -724,6 +724,11 @@ QString TfrmReport::PrintTitle() const
     return left + QLatin1Char('/') + bottom;
 }
 
+std::shared_ptr<TReportDocument> TfrmReport::MakeReport(const QString& title) const
+{
+    return std::make_shared<TChartReport>(title, chrtReport->grab().toImage());
+}
+
 void TfrmReport::PrintClick()
 {
     const TPanelText status(pnlStatus[0], QStringLiteral("Skriver ut..."));
@@ -732,8 +737,7 @@ void TfrmReport::PrintClick()
     title->SuggestFromList({}, PrintTitle());
     if (RunModal(*title) != QDialog::Accepted)
         return;
-    const QImage picture = chrtReport->grab().toImage();
-    PrintJob::Print(TChartReport(title->GetTitle(), picture), title->GetTitle(), this, statusBar());
+    PrintJob::Print(*MakeReport(title->GetTitle()), title->GetTitle(), this, statusBar());
 }
 
 void TfrmReport::PreviewClick()
@@ -744,7 +748,7 @@ void TfrmReport::PreviewClick()
         return;
     if (!m_preview)
         m_preview = new TfrmPreview(this);
-    m_preview->SetReport(std::make_shared<TChartReport>(title->GetTitle(), chrtReport->grab().toImage()));
+    m_preview->SetReport(MakeReport(title->GetTitle()));
     m_preview->show();
     m_preview->raise();
 }

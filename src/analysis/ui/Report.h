@@ -4,6 +4,8 @@
 #include "Graphs.h"
 #include "Reports.h"
 
+#include <memory>
+
 class QAbstractAxis;
 class QChart;
 class QChartView;
@@ -14,6 +16,7 @@ class QLineSeries;
 class QListWidget;
 class QTabWidget;
 class TfrmPreview;
+class TReportDocument;
 
 // "Rapport": line charts of the listed sessions' values, one column against another: the twelve
 // reports ready to draw, or the person's own choice of an X column and the columns of one unit.
@@ -40,6 +43,8 @@ public:
 
     // The text a point's mark shows for a Y value in chart units.
     QString MarkText(double y) const;
+    // The printed page of the chart as it is drawn now, under the title.
+    std::shared_ptr<TReportDocument> MakeReport(const QString& title) const;
     // The proposed print title: the left axis title, "/" and the bottom axis title.
     QString PrintTitle() const;
     const TGraphs& Graphs() const { return m_graphs; }
