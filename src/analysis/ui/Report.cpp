@@ -19,6 +19,8 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -29,6 +31,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -167,7 +170,7 @@ TfrmReport::TfrmReport(QWidget* parent)
     layout->setContentsMargins(4, 4, 4, 0);
     auto* left = new QWidget(area);
     left->setObjectName(QStringLiteral("pnlLeft"));
-    left->setFixedWidth(225);
+    left->setFixedWidth(250); // both tab texts whole
     auto* leftLayout = new QVBoxLayout(left);
     leftLayout->setContentsMargins(0, 0, 0, 0);
 
@@ -726,7 +729,28 @@ QString TfrmReport::PrintTitle() const
 
 std::shared_ptr<TReportDocument> TfrmReport::MakeReport(const QString& title) const
 {
-    return std::make_shared<TChartReport>(title, chrtReport->grab().toImage());
+    // The chart laid out anew in the page's shape and drawn at twice the page's resolution, so it
+    // fills the page and prints sharp, without the window's frame around it; then it goes back to
+    // the window's size.
+    const QSizeF page = ReportGeometry::PrintableSize(TReportOrientation::Landscape);
+    const QSizeF area(page.width(), page.height() - 40);
+    QChart* chart = Chart();
+    const QSizeF shown = chart->size();
+    const auto relayout = [chart](const QSizeF& size) {
+        chart->resize(size);
+        if (chart->layout())
+            chart->layout()->activate();
+    };
+    relayout(area);
+    QImage picture((area * 2).toSize(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::white);
+    {
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        chart->scene()->render(&painter, QRectF(QPointF(0, 0), area * 2), QRectF(chart->pos(), area));
+    }
+    relayout(shown);
+    return std::make_shared<TChartReport>(title, picture);
 }
 
 void TfrmReport::PrintClick()
