@@ -5,6 +5,7 @@
 #include "DefReg.h"
 #include "PrintTtl.h"
 #include "RegistryKeys.h"
+#include "ReportPage.h"
 #include "Report.h"
 #include "TestAppDiary.h"
 #include "TestPdf.h"
@@ -331,6 +332,29 @@ private Q_SLOTS:
         QTest::keyClick(&w, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(suggestions.value(0), QStringLiteral("kg/Datum"));
         QVERIFY(TestPdf::Text(pdf).contains(QStringLiteral("kg/Datum")));
+    }
+
+    // The printed chart fills the page's width under the title, whatever the window's shape, and
+    // the window's chart keeps its size.
+    void printedChartFillsThePage()
+    {
+        TestAppDiary diary;
+        TfrmReport w;
+        w.ShowWindow();
+        w.resize(774, 562);
+        w.LoadResult(table(sessions(6)));
+        QTest::qWait(10);
+        const QSizeF shown = w.Chart()->size();
+        const std::shared_ptr<TReportDocument> report = w.MakeReport(QStringLiteral("kg/Datum"));
+        const TReportPage page = report->Page(0);
+        QCOMPARE(page.Pictures.size(), qsizetype(1));
+        const QSizeF printable = ReportGeometry::PrintableSize(report->Orientation());
+        const QRectF picture = page.Pictures.first().Rect;
+        QVERIFY2(picture.width() >= printable.width() - 1, qPrintable(QString::number(picture.width())));
+        QVERIFY2(picture.bottom() >= printable.height() - 1, qPrintable(QString::number(picture.bottom())));
+        // Drawn finer than a screen shows it.
+        QVERIFY(page.Pictures.first().Image.width() > picture.width());
+        QCOMPARE(w.Chart()->size(), shown);
     }
 };
 
