@@ -5,6 +5,7 @@
 #include "CourseReplay.h"
 #include "CourseReplayInfo.h"
 #include "Frequency.h"
+#include "Report.h"
 #include "Summary.h"
 #include "Records.h"
 #include "NewObjective.h"
@@ -40,6 +41,8 @@
 #include "VitrakForms.h"
 #include "WorkoutPanel.h"
 
+#include <QListWidget>
+#include <QTabWidget>
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
@@ -318,6 +321,25 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         shooter.Shoot(*frequency, QStringLiteral("frequency-manad-ar"));
         frequency->rgIndYears->button(0)->click();
         frequency->hide();
+    }
+    // Three of the fixed reports, and an own report of the calories against the distance.
+    main.ReportClick();
+    if (TfrmReport* report = main.ReportWindow()) {
+        const std::pair<int, const char*> fixed[] = {{0, "report-vikt"}, {1, "report-distans"}, {7, "report-puls"}};
+        for (const auto& [row, name] : fixed) {
+            report->lstbxChart->setCurrentRow(row);
+            // The last drawing's axes go by deferred deletion, before the picture is taken.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            shooter.Shoot(*report, QString::fromLatin1(name));
+        }
+        ShootReport(shooter, *report->MakeReport(report->PrintTitle()), QStringLiteral("report-utskrift"));
+        report->pgctrlReport->setCurrentWidget(report->tshOwn);
+        report->cmbbxDataX->setCurrentText(QStringLiteral("Distans (km)"));
+        report->cmbbxDataY1->setCurrentText(QStringLiteral("kcal"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        shooter.Shoot(*report, QStringLiteral("report-egen"));
+        report->pgctrlReport->setCurrentWidget(report->tshPreDefined);
+        report->hide();
     }
     // The summary of the whole diary over the whole year, years in order.
     main.SummaryClick();

@@ -315,7 +315,8 @@ void TfrmMain::buildMenus()
                &TfrmMain::SummaryClick);
     addCommand(show, QStringLiteral("mnuiFrequency"), QStringLiteral("&Aktivitetsfrekvens..."),
                QKeySequence(Qt::CTRL | Qt::Key_5), &TfrmMain::FrequencyClick);
-    addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6));
+    addCommand(show, QStringLiteral("mnuiReport"), QStringLiteral("&Rapport..."), QKeySequence(Qt::CTRL | Qt::Key_6),
+               &TfrmMain::ReportClick);
     addCommand(show, QStringLiteral("mnuiCalendar"), QStringLiteral("Ka&lender..."), QKeySequence(Qt::CTRL | Qt::Key_7),
                &TfrmMain::CalendarClick);
     addCommand(show, QStringLiteral("mnuiColumnPresets"), QStringLiteral("&Kolumninställningar..."),

@@ -24,6 +24,7 @@ class TfrmReplay;
 class TfrmSummary;
 class TfrmRecords;
 class TfrmObjectives;
+class TfrmReport;
 class TComplexGridColumns;
 class TEntryPage;
 class TSearchPage;
@@ -131,6 +132,9 @@ public:
     TfrmReplay* ReplayWindow() const;
     // The numbers of the listed sessions in the result list's order.
     QList<int> ResultSessionNrs() const;
+    // The report window, opened with the result list as it stands.
+    void ReportClick();
+    TfrmReport* ReportWindow() const;
     // The dates of the listed sessions in the result list's order.
     QStringList ResultDates() const;
     void EditClick(int tag);
@@ -283,6 +287,7 @@ private:
     QPointer<TfrmRecords> m_frmRecords;
     QPointer<TfrmObjectives> m_frmObjectives;
     QPointer<TfrmReplay> m_frmReplay;
+    QPointer<TfrmReport> m_frmReport;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

@@ -3,6 +3,8 @@
 #include "Calendar.h"
 #include "CourseReplay.h"
 #include "Frequency.h"
+#include "Graphs.h"
+#include "Report.h"
 #include "Summary.h"
 #include "Records.h"
 #include "Objectives.h"
@@ -10,6 +12,7 @@
 #include "CompGridModel.h"
 #include "Main.h"
 #include "VitrakApp.h"
+#include "VitrakForms.h"
 
 #include <QApplication>
 
@@ -117,4 +120,28 @@ void TfrmMain::ReplayClick()
     m_frmReplay->ShowWindow();
     QApplication::processEvents();
     m_frmReplay->LoadReplay(ResultSessionNrs());
+}
+
+TfrmReport* TfrmMain::ReportWindow() const
+{
+    return m_frmReport;
+}
+
+// The charts read the hidden grid's sessions, every column, in the order they were found.
+void TfrmMain::ReportClick()
+{
+    if (!m_frmReport)
+        m_frmReport = new TfrmReport(this);
+    m_frmReport->ShowWindow();
+    QApplication::processEvents();
+    QList<int> sessionNrs;
+    const TComplexGridModel& model = m_hiddenGrid->Model();
+    for (int row = m_hiddenGrid->FixedRows(); row < m_hiddenGrid->RowCount(); ++row)
+        sessionNrs << model.RowKey(row);
+    TVitrakApp* app = GetVitrakApp();
+    const TSessionTable table(
+        sessionNrs, [app](int nr) -> const TActivity* { return nr > 0 ? app->ListedActivity(nr) : nullptr; },
+        [app](const QList<int>& nrs) { app->ReadListedParts(nrs, false, true); }, &m_rowTexts);
+    m_frmReport->LoadResult(table);
+    GetVitrakForms()->WindowsMenus().UpdateWindowMenus();
 }

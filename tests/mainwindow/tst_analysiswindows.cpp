@@ -3,6 +3,7 @@
 #include "ClasshieTimeDist.h"
 #include "CourseReplay.h"
 #include "Frequency.h"
+#include "Report.h"
 #include "Summary.h"
 #include "Records.h"
 #include "Objectives.h"
@@ -433,6 +434,44 @@ private Q_SLOTS:
         QCOMPARE(replay->lstbxPosition->item(0)->text(), QStringLiteral("2006-05-02: (45.00)"));
         QCOMPARE(replay->tlblMax->text(), QStringLiteral("45.00"));
         replay->close();
+    }
+
+    // "Rapport" by its key and by its toolbar button: one window, kept when closed, and read anew
+    // from the result list as it stands each time it is opened.
+    void theReportWindow()
+    {
+        QVERIFY(m_main);
+        TVitrakApp* app = GetVitrakApp();
+        app->ClearResult();
+        m_main->SearchPage()->Clear();
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 5);
+        m_main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_main.get()));
+        QTest::keyClick(m_main.get(), Qt::Key_6, Qt::ControlModifier);
+        TfrmReport* report = m_main->ReportWindow();
+        QVERIFY(report && report->isVisible());
+        QCOMPARE(report->windowTitle(), QStringLiteral("Rapport"));
+        QCOMPARE(THelp::TopicAddress(report->HelpTopic()), QStringLiteral("chart.htm"));
+        QCOMPARE(report->Graphs().RowCount(), 5);
+        QVERIFY(report->lstbxChart->count() > 0);
+        report->close();
+        QVERIFY(!report->isVisible());
+
+        app->ClearResult();
+        TypeFromDate(*m_main, QStringLiteral("2007-05-06"));
+        m_main->RunSearch();
+        QCOMPARE(m_main->ResultCount(), 3);
+        auto* button = m_main->findChild<QToolButton*>(QStringLiteral("tbtnReport"));
+        QVERIFY(button);
+        QCOMPARE(button->toolTip(), QStringLiteral("Visa rapportdialogen"));
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(m_main->ReportWindow(), report);
+        QVERIFY(report->isVisible());
+        QCOMPARE(report->Graphs().RowCount(), 3);
+        QCOMPARE(report->Graphs().Value(false, ciDate, 0), double(QDate(2007, 5, 20).toJulianDay()));
+        report->close();
     }
 
     // The three choices are kept under "\ActivityStyle"; one that cannot be read, or lies outside

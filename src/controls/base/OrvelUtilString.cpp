@@ -4,6 +4,7 @@
 #include "LumoUtilsErrors.h"
 #include "OrvelUtilNumeric.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -50,10 +51,14 @@ QString TOrvelUtilString::ReplaceAll(const QString& text, const QString& oldText
     return ReplaceFrom(text, oldText, newText, 1);
 }
 
-QString TOrvelUtilString::FloatToStrDec(double value, int decimals)
+namespace
 {
+// The text FloatToStrDec writes, as Latin-1 characters; empty for a value that is not finite.
+QVarLengthArray<char, 64> DecimalText(double value, int decimals)
+{
+    QVarLengthArray<char, 64> out;
     if (!std::isfinite(value))
-        return QString();
+        return out;
     // A caller asking for hundreds of decimals gets the most a double can carry, not megabytes.
     decimals = std::clamp(decimals, 0, 340);
 
@@ -103,30 +108,47 @@ QString TOrvelUtilString::FloatToStrDec(double value, int decimals)
     }
     auto digitAt = [&](int pos) { return pos >= 0 && pos < len ? digits[pos] : 0; };
 
-    QString out;
-    out.reserve(std::max(intDigits, 1) + decimals + 2);
+    out.reserve(std::max(intDigits, 1) + decimals + 3);
+    out.append('-'); // dropped below when the value is not negative or rounds to zero
     bool nonZero = false;
     if (intDigits <= 0) {
-        out += QLatin1Char('0');
+        out.append('0');
     } else {
         for (int p = 0; p < intDigits; ++p) {
             const int d = digitAt(p);
             nonZero |= d != 0;
-            out += QLatin1Char(char('0' + d));
+            out.append(char('0' + d));
         }
     }
     if (decimals > 0) {
-        out += QLatin1Char('.');
+        out.append('.');
         for (int k = 0; k < decimals; ++k) {
             const int d = digitAt(intDigits + k);
             nonZero |= d != 0;
-            out += QLatin1Char(char('0' + d));
+            out.append(char('0' + d));
         }
     }
     // A value that rounds to zero prints without a sign.
-    if (value < 0 && nonZero)
-        out.prepend(QLatin1Char('-'));
+    if (!(value < 0 && nonZero))
+        out.remove(0);
     return out;
+}
+} // namespace
+
+QString TOrvelUtilString::FloatToStrDec(double value, int decimals)
+{
+    const QVarLengthArray<char, 64> text = DecimalText(value, decimals);
+    return QString::fromLatin1(text.constData(), text.size());
+}
+
+double TOrvelUtilString::RoundDec(double value, int decimals)
+{
+    const QVarLengthArray<char, 64> text = DecimalText(value, decimals);
+    if (text.isEmpty())
+        return value;
+    double rounded = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), rounded);
+    return rounded;
 }
 
 QString TOrvelUtilString::StrToStrDec(const QString& text, int decimals)

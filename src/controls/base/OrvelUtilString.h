@@ -21,6 +21,8 @@ public:
     // The text always reads back as a double: the few values whose fifteen digits would round
     // past the largest double keep fifteen digits cut instead.
     static QString FloatToStrDec(double value, int decimals);
+    // The number FloatToStrDec's text reads as, without making the text.
+    static double RoundDec(double value, int decimals);
     // Blank gives empty; otherwise read strictly and rewritten. Unreadable raises EConvertError.
     static QString StrToStrDec(const QString& text, int decimals);
 

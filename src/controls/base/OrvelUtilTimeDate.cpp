@@ -119,35 +119,77 @@ QDate DateOfText(const QString& text)
 
 } // namespace
 
-QString TOrvelUtilTimeDate::Speed(const QString& timeText, const QString& distanceText)
+namespace {
+
+// The unrounded km/h of a time and distance; false where Speed gives the empty text.
+bool RawSpeed(const QString& timeText, const QString& distanceText, double& speed)
 {
     TTimeParts time;
     if (!ReadTimeAndBlank(timeText, distanceText, time))
-        return QString();
+        return false;
     double t = 0;
     TOrvelUtilNumeric::TryStrToFloat(timeText, t);
     if (t < 0.00001)
-        return QString();
+        return false;
     const double seconds = TotalSeconds(time);
     const double distance = ReadDistance(distanceText);
-    return TOrvelUtilString::FloatToStrDec(distance * 1000.0 / seconds * 3.6, 2);
+    speed = distance * 1000.0 / seconds * 3.6;
+    return true;
 }
 
-QString TOrvelUtilTimeDate::KmTime(const QString& timeText, const QString& distanceText)
+// Whole minutes and whole seconds of the time per km; false where KmTime gives the empty text.
+bool KmTimeParts(const QString& timeText, const QString& distanceText, double& m, double& s)
 {
     TTimeParts time;
     if (!ReadTimeAndBlank(timeText, distanceText, time))
-        return QString();
+        return false;
     const double distance = ReadDistance(distanceText);
     if (distance < 0.00001)
-        return QString();
+        return false;
     double p = TotalSeconds(time) / distance;
     // Seconds that round up to 60 carry into the next minute, so "5.60" is never shown.
     if (std::nearbyint(p - std::trunc(p / 60.0) * 60.0) == 60.0)
         p += 0.5;
-    const double m = std::trunc(p / 60.0);
-    const double s = std::nearbyint(p - m * 60.0);
+    m = std::trunc(p / 60.0);
+    s = std::nearbyint(p - m * 60.0);
+    return true;
+}
+
+} // namespace
+
+QString TOrvelUtilTimeDate::Speed(const QString& timeText, const QString& distanceText)
+{
+    double speed = 0;
+    if (!RawSpeed(timeText, distanceText, speed))
+        return QString();
+    return TOrvelUtilString::FloatToStrDec(speed, 2);
+}
+
+double TOrvelUtilTimeDate::SpeedValue(const QString& timeText, const QString& distanceText)
+{
+    double speed = 0;
+    if (!RawSpeed(timeText, distanceText, speed))
+        return std::numeric_limits<double>::quiet_NaN();
+    return TOrvelUtilString::RoundDec(speed, 2);
+}
+
+QString TOrvelUtilTimeDate::KmTime(const QString& timeText, const QString& distanceText)
+{
+    double m = 0;
+    double s = 0;
+    if (!KmTimeParts(timeText, distanceText, m, s))
+        return QString();
     return TOrvelUtilString::FloatToStrDec(m + s / 100.0, 2);
+}
+
+double TOrvelUtilTimeDate::KmTimeSeconds(const QString& timeText, const QString& distanceText)
+{
+    double m = 0;
+    double s = 0;
+    if (!KmTimeParts(timeText, distanceText, m, s))
+        return std::numeric_limits<double>::quiet_NaN();
+    // As TimeToSeconds reads the text back: an int count of seconds.
+    return double(Saturate(qint64(std::min(m, double(MaxMinutes))) * 60 + qint64(s)));
 }
 
 int TOrvelUtilTimeDate::WeekNo(int year, int month, int day)
@@ -285,6 +327,15 @@ int TOrvelUtilTimeDate::TimeToSeconds(const QString& text)
 {
     const qint64 h = Hours(text);
     return Saturate(3600 * h + 60 * qint64(Minutes(text)) + Seconds(text));
+}
+
+bool TOrvelUtilTimeDate::TryTimeToSeconds(const QString& text, int& seconds)
+{
+    const TTimeParts t = SplitTime(text);
+    if (!t.valid || t.blank)
+        return false;
+    seconds = Saturate(60 * t.minutes + t.seconds);
+    return true;
 }
 
 QString TOrvelUtilTimeDate::SecondsToTime(qint64 seconds)

@@ -14,6 +14,10 @@ public:
     // KmTime); ETimeError for an invalid time, EDistError for a bad distance.
     static QString Speed(const QString& timeText, const QString& distanceText);
     static QString KmTime(const QString& timeText, const QString& distanceText);
+    // The numbers those texts read as: the speed in km/h to two decimals, the km time in seconds
+    // (TimeToSeconds of KmTime's text). NaN where the text would be empty; the same errors.
+    static double SpeedValue(const QString& timeText, const QString& distanceText);
+    static double KmTimeSeconds(const QString& timeText, const QString& distanceText);
 
     // ISO 8601 week (Monday-based, week 1 holds the first Thursday).
     static int WeekNo(int year, int month, int day);
@@ -44,6 +48,8 @@ public:
     static double TimeToHours(const QString& text);
     static double TimeToMinutes(const QString& text);
     static int TimeToSeconds(const QString& text);
+    // TimeToSeconds of a non-blank text read in one pass; false for a blank or invalid time.
+    static bool TryTimeToSeconds(const QString& text, int& seconds);
     // The minutes.seconds text of a number of seconds, with two decimals: 4530 gives "75.30".
     static QString SecondsToTime(qint64 seconds);
 };

@@ -6,6 +6,10 @@
 #include "Exercises.h"
 #include "LumoUtils.h"
 
+#include <QDate>
+#include <cmath>
+#include <limits>
+
 namespace
 {
 using Num = TOrvelUtilNumeric;
@@ -134,6 +138,23 @@ QStringList TActivityRowTexts::Texts(const TActivity& s) const
 void TActivityRowTexts::fillWorkout(const TActivity& s, QStringList& cells) const
 {
     const auto& workout = static_cast<const TWorkout&>(s);
+    int programId = -1;
+    if (m_programs && Num::TryStrToInt(workout.GetProgramId(), programId) && programId >= 0) {
+        try {
+            m_programs->GetProgramExercises(programId);
+            cells[ciExerciseProgram] = m_programs->GetName(programId);
+        } catch (const EExerciseProgram&) {
+            // A program no longer in the list: the workout shows as one without a program.
+        }
+    }
+    const std::array<QString, ExerciseColumnCount> weights = exerciseTexts(s);
+    for (int p = 0; p < ExerciseColumnCount; ++p)
+        cells[ciExercise1 + p] = weights[size_t(p)];
+}
+
+std::array<QString, ExerciseColumnCount> TActivityRowTexts::exerciseTexts(const TActivity& s) const
+{
+    const auto& workout = static_cast<const TWorkout&>(s);
     const TWorkoutRows rows = workout.GetRows();
     int programId = -1;
     TProgramExerciseIds programExercises;
@@ -141,12 +162,13 @@ void TActivityRowTexts::fillWorkout(const TActivity& s, QStringList& cells) cons
     if (m_programs && Num::TryStrToInt(workout.GetProgramId(), programId) && programId >= 0) {
         try {
             programExercises = m_programs->GetProgramExercises(programId);
-            cells[ciExerciseProgram] = m_programs->GetName(programId);
+            m_programs->GetName(programId);
             hasProgram = true;
         } catch (const EExerciseProgram&) {
             // A program no longer in the list: the workout shows as one without a program.
         }
     }
+    std::array<QString, ExerciseColumnCount> texts;
     for (int p = 0; p < ExerciseColumnCount; ++p) {
         const int exercise = m_assigned[size_t(p)];
         QString text;
@@ -162,6 +184,183 @@ void TActivityRowTexts::fillWorkout(const TActivity& s, QStringList& cells) cons
         } else if (p < 16 && size_t(p) < rows.size()) {
             text = weightOf(rows[size_t(p)].Weight);
         }
-        cells[ciExercise1 + p] = text;
+        texts[size_t(p)] = text;
     }
+    return texts;
+}
+
+// ---------------------------------------------------------------- values
+
+namespace
+{
+constexpr double NoValue = std::numeric_limits<double>::quiet_NaN();
+
+bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
+
+int digitsOf(const QString& text, int from, int count)
+{
+    int v = 0;
+    for (int i = from; i < from + count; ++i)
+        v = v * 10 + (text[i].unicode() - '0');
+    return v;
+}
+
+bool readDate(const QString& text, double& value)
+{
+    // The stored form "yyyy-mm-dd" is read in place; anything else goes the long way.
+    if (text.size() == 10 && text[4] == QLatin1Char('-') && text[7] == QLatin1Char('-') && isDigit(text[0]) &&
+        isDigit(text[1]) && isDigit(text[2]) && isDigit(text[3]) && isDigit(text[5]) && isDigit(text[6]) &&
+        isDigit(text[8]) && isDigit(text[9])) {
+        const int year = digitsOf(text, 0, 4);
+        const QDate date(year, digitsOf(text, 5, 2), digitsOf(text, 8, 2));
+        if (year < 1 || !date.isValid())
+            return false;
+        value = double(date.toJulianDay());
+        return true;
+    }
+    QDate date;
+    if (!TOrvelUtilTimeDate::TryStrToDate(text, date))
+        return false;
+    value = double(date.toJulianDay());
+    return true;
+}
+} // namespace
+
+bool TActivityRowTexts::ReadValue(int colType, const QString& text, double& value)
+{
+    if (QStringView(text).trimmed().isEmpty()) {
+        value = NoValue;
+        return true;
+    }
+    switch (colType) {
+    case ctDuration:
+    case ctKmTime: {
+        int seconds = 0;
+        if (!TOrvelUtilTimeDate::TryTimeToSeconds(text, seconds))
+            return false;
+        value = double(seconds);
+        return true;
+    }
+    case ctDate:
+        return readDate(text, value);
+    case ctSpeed:
+    case ctTemperature:
+    case ctDistance:
+    case ctWeight:
+    case ctCount:
+    case ctHandicap:
+        return Num::TryStrToFloat(text, value) && std::isfinite(value);
+    default:
+        return false;
+    }
+}
+
+bool TActivityRowTexts::Values(const TActivity& s, const int* ids, const int* types, int count, double* out) const
+{
+    const TActivityFamily family = s.Family();
+    const auto* td = family == TActivityFamily::TimeDistance ? static_cast<const TTimeDistanceActivity*>(&s) : nullptr;
+    QString duration;
+    switch (family) {
+    case TActivityFamily::TimeDistance:
+    case TActivityFamily::Time:
+    case TActivityFamily::Game:
+        duration = given(static_cast<const TTimeActivity&>(s).GetDuration());
+        break;
+    default:
+        break;
+    }
+    QString distance;
+    if (td)
+        distance = given(td->GetDistance());
+    else if (family == TActivityFamily::Distance)
+        distance = given(static_cast<const TDistanceActivity&>(s).GetDistance());
+    QStringList lapTimes;
+    QStringList lapDistances;
+    int laps = -1; // read when first asked for
+    std::array<QString, ExerciseColumnCount> exercises;
+    bool exercisesRead = false;
+
+    try {
+        for (int k = 0; k < count; ++k) {
+            const int id = ids[k];
+            double& v = out[k];
+            v = NoValue;
+            // The session's own stored text of the column, read as the cell would be.
+            const auto stored = [&](const QString& text) { return ReadValue(types[k], text, v); };
+            bool ok = true;
+            if (id >= ciLapTime1 && id < ciLapAverage1 + LapColumnCount) {
+                if (!td)
+                    continue;
+                if (laps < 0)
+                    laps = std::min(td->GetLaps(&lapTimes, &lapDistances), LapColumnCount);
+                const int lap = (id - ciLapTime1) % LapColumnCount;
+                if (lap >= laps)
+                    continue;
+                if (id < ciKmLapTime1)
+                    ok = stored(lapTimes.value(lap));
+                else if (lap < lapDistances.size())
+                    v = id < ciLapAverage1 ? TOrvelUtilTimeDate::KmTimeSeconds(lapTimes[lap], lapDistances[lap])
+                                           : TOrvelUtilTimeDate::SpeedValue(lapTimes[lap], lapDistances[lap]);
+            } else if (id >= ciExercise1 && id < ciExercise1 + ExerciseColumnCount) {
+                if (family != TActivityFamily::Workout)
+                    continue;
+                if (!exercisesRead) {
+                    exercises = exerciseTexts(s);
+                    exercisesRead = true;
+                }
+                ok = stored(exercises[size_t(id - ciExercise1)]);
+            } else {
+                switch (id) {
+                case ciDate: ok = stored(s.GetDate()); break;
+                case ciTemp: ok = stored(s.GetTemperature()); break;
+                case ciWeight: ok = stored(s.GetWeight()); break;
+                case ciCalorie: ok = stored(s.GetCalories()); break;
+                case ciRestPulse: ok = stored(s.GetRestPulse()); break;
+                case ciMaxPulse: ok = stored(s.GetMaxPulse()); break;
+                case ciAveragePulse: ok = stored(s.GetAvgPulse()); break;
+                case ciDuration: ok = stored(duration); break;
+                case ciDistance: ok = stored(distance); break;
+                case ciKmTime:
+                    if (td && !duration.isEmpty() && !distance.isEmpty())
+                        v = TOrvelUtilTimeDate::KmTimeSeconds(td->GetDuration(), td->GetDistance());
+                    break;
+                case ciSpeed:
+                    if (td && !duration.isEmpty() && !distance.isEmpty())
+                        v = TOrvelUtilTimeDate::SpeedValue(td->GetDuration(), td->GetDistance());
+                    break;
+                case ciPar:
+                case ciStroke:
+                case ciScore:
+                case ciHCP:
+                case ciNewHCP:
+                    if (family == TActivityFamily::Golf) {
+                        const auto& golf = static_cast<const TGolf&>(s);
+                        ok = stored(id == ciPar      ? golf.GetPar()
+                                    : id == ciStroke ? golf.GetStrokes()
+                                    : id == ciScore  ? golf.GetScore()
+                                    : id == ciHCP    ? golf.GetPrevHcp()
+                                                     : golf.GetNewHcp());
+                    }
+                    break;
+                case ciCardioMeasure:
+                    if (family == TActivityFamily::CardioMeasure)
+                        ok = stored(given(static_cast<const TCardioMeasure&>(s).GetMeasure()));
+                    break;
+                default:
+                    // A text column, or one no session fills.
+                    ok = stored(Text(s, id));
+                    break;
+                }
+            }
+            if (!ok)
+                return false;
+        }
+    } catch (const Exception&) {
+        // A stored time or distance the km time or speed cannot be made of.
+        return false;
+    }
+    return true;
 }

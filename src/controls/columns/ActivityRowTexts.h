@@ -25,8 +25,20 @@ public:
     // Whether Text reads the column straight from the session.
     static bool Direct(int columnId);
 
+    // The values of count non-text columns of the session, as the cells Texts gives read by
+    // ReadValue with the columns' types, but made from the session's stored values with no cell
+    // text written: out[k] is the value of ids[k] of type types[k]. False when a stored value is
+    // not a value of its column.
+    bool Values(const TActivity& session, const int* ids, const int* types, int count, double* out) const;
+    // A cell text read as the value of its column type: a date as its Julian day number,
+    // durations and km times as seconds, other values as themselves; blank gives NaN. False for
+    // a text that is not a value of the type, and for a text column.
+    static bool ReadValue(int colType, const QString& text, double& value);
+
 private:
     void fillWorkout(const TActivity& session, QStringList& cells) const;
+    // The weight text of each exercise column of a workout, as its cells show them.
+    std::array<QString, ExerciseColumnCount> exerciseTexts(const TActivity& session) const;
 
     const TExercisePrograms* m_programs = nullptr;
     std::array<int, ExerciseColumnCount> m_assigned{};
