@@ -64,11 +64,6 @@ void RunSize(const QString& folder, int n)
     const double records = Best(3, [&] {
         app->ComputePersonalRecords(courses, workouts);
     });
-    TIntegerList programs;
-    app->ExercisePrograms().GetAllIds(programs);
-    int pairs = 0;
-    for (int i = 0; i < programs.Count(); ++i)
-        pairs += app->ExercisePrograms().ExerciseCount(programs.Items(i));
     out << QStringLiteral("floor (course sessions and workout rows, %1 rows): %2 ms\n")
                .arg(floorRows)
                .arg(floor, 0, 'f', 1);
@@ -77,9 +72,9 @@ void RunSize(const QString& folder, int n)
                .arg(workouts.size())
                .arg(records, 0, 'f', 1)
                .arg(records / floor, 0, 'f', 2);
-    out << QStringLiteral("statements: at most %1 (one per kind with records, one per exercise and program, "
-                          "one for the workouts without a program)\n")
-               .arg(app->ActivityKindCount() + pairs + 1);
+    out << QStringLiteral("statements: at most %1 (one per kind with records, one for the workouts with a program, "
+                          "one for those without)\n")
+               .arg(app->ActivityKindCount() + 2);
     out.flush();
     app->CloseDiary();
     DestroyVitrakApp();

@@ -218,6 +218,84 @@ void TWorkout::ProgramExerciseRecords(QList<TWRecordItem>& list, const QString& 
     q.Close();
 }
 
+void TWorkout::ProgramsExerciseRecords(const TProgramPositions& positions, int minReps, int minSets,
+                                       TProgramCandidates& found) const
+{
+    found.clear();
+    QList<int> columns; // every position some program asks for, each read once
+    for (const QList<int>& wanted : positions)
+        for (int position : wanted)
+            if (position >= 1 && position <= 15 && !columns.contains(position))
+                columns.append(position);
+    if (columns.isEmpty())
+        return;
+    std::sort(columns.begin(), columns.end());
+    QString select = QStringLiteral("select wp.ExProgId, ep.ExProgName, t.SessionDate, t.SessionPlace");
+    for (int n : std::as_const(columns))
+        select += QStringLiteral(", w.WoEx%1, w.WoRep%1").arg(n);
+    TQuery q = NewQuery();
+    q.SQL() << select << QStringLiteral("from Workout w")
+            << QStringLiteral("join WorkoutExercisePrograms wp on wp.WoNr = w.WoNr")
+            << QStringLiteral("join TrainingSession t on t.SessionNr = w.WoNr")
+            << QStringLiteral("join ExercisePrograms ep on ep.ExProgId = wp.ExProgId");
+    q.Open();
+    // Each program's positions as field indexes of the weight; the repetitions follow it.
+    QHash<qint32, QList<QPair<int, int>>> fields;
+    for (auto it = positions.cbegin(); it != positions.cend(); ++it)
+        for (int position : it.value())
+            if (const qsizetype at = columns.indexOf(position); at >= 0)
+                fields[it.key()].append({position, 4 + 2 * int(at)});
+    // The statement per program and position read distinct rows: the same date, place, weight and
+    // repetitions twice count once.
+    QHash<QPair<qint32, int>, QSet<QString>> seen;
+    try {
+        for (; !q.Eof(); q.Next()) {
+            const qint32 program = qint32(q.Fields(0).toInt());
+            const auto wanted = fields.constFind(program);
+            if (wanted == fields.cend())
+                continue;
+            QString date;
+            QString place;
+            QString name;
+            bool rowRead = false;
+            for (const auto& [position, field] : *wanted) {
+                const QVariant weight = q.Fields(field);
+                const QString reps = ValueFieldText(q.Fields(field + 1), dvkText);
+                // The engine compares texts without their trailing blanks, so blanks alone are empty.
+                if (weight.isNull() && reps.isEmpty())
+                    continue;
+                if (!RepsQualify(reps, minSets, minReps))
+                    continue;
+                if (!rowRead) {
+                    date = GetFieldText(&q, QStringLiteral("SessionDate"), dvkDate);
+                    place = GetFieldText(&q, QStringLiteral("SessionPlace"), dvkText);
+                    name = GetFieldText(&q, QStringLiteral("ExProgName"), dvkText);
+                    rowRead = true;
+                }
+                const QPair<qint32, int> key(program, position);
+                const QString distinct = date + QChar(0) + place + QChar(0) + name + QChar(0) +
+                                         (weight.isNull() ? QString() : QString::number(weight.toDouble(), 'g', 17)) +
+                                         QChar(0) + reps;
+                QSet<QString>& rows = seen[key];
+                if (rows.contains(distinct))
+                    continue;
+                rows.insert(distinct);
+                TWRecordItem item;
+                item.Date = date;
+                item.Place = place;
+                item.Program = name;
+                item.Weight = NormalizeDecimal(ValueFieldText(weight, dvkFloat));
+                item.Reps = reps;
+                found[key].append(item);
+            }
+        }
+    } catch (...) {
+        q.Close();
+        throw;
+    }
+    q.Close();
+}
+
 void TWorkout::FixedExerciseRecords(QList<TWRecordItem>& list, int minSets, int minCount, int minReps) const
 {
     fixedExerciseRecords(list, 1, 15, minSets, minCount, minReps);

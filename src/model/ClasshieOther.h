@@ -2,6 +2,10 @@
 
 #include "Classhie.h"
 
+#include <QHash>
+#include <QMap>
+#include <QPair>
+
 #include <array>
 
 class TExercisePrograms;
@@ -55,6 +59,16 @@ public:
     // first, each as a record candidate without a count.
     void ProgramExerciseRecords(QList<TWRecordItem>& list, const QString& exerciseName, int minReps, int minSets,
                                 qint32 programId, int position) const;
+    // The positions (1..15) asked for in each program.
+    using TProgramPositions = QMap<qint32, QList<int>>;
+    // The candidates of one program's position, as ProgramExerciseRecords gives them without the
+    // exercise's name, keyed by program and position.
+    using TProgramCandidates = QHash<QPair<qint32, int>, QList<TWRecordItem>>;
+    // ProgramExerciseRecords for every program and position asked for, from a single read of the
+    // workouts with a program: a statement per exercise and program read each program's workouts
+    // once for every exercise in it.
+    void ProgramsExerciseRecords(const TProgramPositions& positions, int minReps, int minSets,
+                                 TProgramCandidates& found) const;
     // The record of each of the fifteen fixed exercises of workouts without a program.
     void FixedExerciseRecords(QList<TWRecordItem>& list, int minSets, int minCount, int minReps) const;
     // The heaviest qualifying workout without a program at the position (1..15), the latest of

@@ -151,7 +151,11 @@ QString GetFieldText(TDataSet* query, const QString& field, int kind)
     TQuery* q = CheckQuery(query);
     if (!q->Active())
         throw EDbMiscErrorNotActive(QStringLiteral("SQL-frågan ej aktiv"));
-    const QVariant value = q->Field(field);
+    return ValueFieldText(q->Field(field), kind);
+}
+
+QString ValueFieldText(const QVariant& value, int kind)
+{
     if (value.isNull())
         return QString();
     if (kind == dvkFloat && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)) {

@@ -50,6 +50,8 @@ void AddSetItem(TDataSet* query, const QString& column, const QString& name, con
 
 // The field of the open query's current row as text; floats with two decimals, null as empty.
 QString GetFieldText(TDataSet* query, const QString& field, int kind);
+// The text GetFieldText gives for a value already read from a row.
+QString ValueFieldText(const QVariant& value, int kind);
 
 // "(:n0, :n1, ...)" with the numbers bound, for an in list; at most a few hundred numbers, well
 // below the engine's limit on the length of such a list.

@@ -98,6 +98,8 @@ public:
         const QString legs = QString::number(AddProgram(QStringLiteral("Ben"), {squat, bench}));
         const QString whole = QString::number(AddProgram(QStringLiteral("Helkropp"), {bench, squat}));
         AddWorkout(QStringLiteral("2024-01-10"), legs, 1, 80, QStringLiteral("3x10"));
+        // The same lift entered twice is one qualifying workout.
+        AddWorkout(QStringLiteral("2024-01-10"), legs, 1, 80, QStringLiteral("3x10"));
         AddWorkout(QStringLiteral("2024-02-01"), whole, 2, 80, QStringLiteral("3x8"));
         AddWorkout(QStringLiteral("2023-12-01"), legs, 1, 70, QStringLiteral("3x10"));
         AddWorkout(QStringLiteral("2024-03-01"), legs, 1, 90, QStringLiteral("2x5"));

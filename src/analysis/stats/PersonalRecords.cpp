@@ -68,16 +68,33 @@ void TPersonalRecords::programExerciseRecords(const TWorkout& workout, QList<TWR
 {
     TIntegerList programIds;
     m_programs->GetAllIds(programIds);
+    QList<const TExerciseItem*> exercises;
+    TWorkout::TProgramPositions positions;
     for (const TExerciseItem& exercise : m_exercises->Items()) {
         if (exercise.State == isDeleted || !m_programs->UsesExercise(exercise.Id))
             continue;
+        exercises.append(&exercise);
+        for (int i = 0; i < programIds.Count(); ++i) {
+            const qint32 program = programIds.Items(i);
+            if (const int position = m_programs->PositionOf(program, exercise.Id); position >= 0)
+                positions[program].append(position + 1);
+        }
+    }
+    TWorkout::TProgramCandidates found;
+    workout.ProgramsExerciseRecords(positions, m_recordReps, m_recordSets, found);
+    for (const TExerciseItem* exercise : std::as_const(exercises)) {
+        // The candidates program by program in the order of the program list, as the choice among
+        // equal weights of the same day depends on it.
         QList<TWRecordItem> work;
         for (int i = 0; i < programIds.Count(); ++i) {
             const qint32 program = programIds.Items(i);
-            const int position = m_programs->PositionOf(program, exercise.Id);
-            if (position >= 0)
-                workout.ProgramExerciseRecords(work, exercise.Name, m_recordReps, m_recordSets, program,
-                                               position + 1);
+            const int position = m_programs->PositionOf(program, exercise->Id);
+            if (position < 0)
+                continue;
+            for (TWRecordItem item : found.value({program, position + 1})) {
+                item.Exercise = exercise->Name;
+                work.append(item);
+            }
         }
         TWRecordItem best;
         if (BestOf(work, best) && work.size() >= m_recordWNum)
