@@ -1,4 +1,5 @@
 #include "Frequency.h"
+#include "ChartReport.h"
 
 #include "CDialog.h"
 #include "ControlGuard.h"
@@ -55,34 +56,6 @@ QLabel* Bold(QWidget* parent, const QString& name)
     return label;
 }
 
-// A one-page print of the chart under its title.
-class TChartReport : public TReportDocument
-{
-public:
-    TChartReport(const QString& title, QImage picture) : m_title(title), m_picture(std::move(picture)) {}
-    TReportOrientation Orientation() const override { return TReportOrientation::Landscape; }
-    int PageCount() const override { return 1; }
-    TReportPage Page(int) const override
-    {
-        const QSizeF size = ReportGeometry::PrintableSize(Orientation());
-        TReportPage page;
-        TReportText title;
-        title.Rect = QRectF(0, 0, size.width(), 30);
-        title.Text = m_title;
-        title.Align = Qt::AlignHCenter;
-        title.Font.PixelSize = 20;
-        title.Font.Bold = true;
-        page.Texts << title;
-        QSizeF picture = m_picture.size();
-        picture.scale(size.width(), size.height() - 40, Qt::KeepAspectRatio);
-        page.Pictures << TReportPicture{QRectF(QPointF((size.width() - picture.width()) / 2, 40), picture), m_picture};
-        return page;
-    }
-
-private:
-    QString m_title;
-    QImage m_picture;
-};
 } // namespace
 
 const QList<QColor> TfrmFrequency::SeriesColours = {
