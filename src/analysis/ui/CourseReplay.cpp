@@ -598,8 +598,9 @@ void TfrmReplay::clockFromBar(int x)
 bool TfrmReplay::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == pgsbrReplay) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        switch (event->type()) {
+        // Only the mouse events below are read as such; the bar also gets paint, hover and others.
+        const auto* mouse = dynamic_cast<const QMouseEvent*>(event);
+        switch (mouse ? event->type() : QEvent::None) {
         case QEvent::MouseButtonPress:
             if (m_replay.Course() && m_replay.Course()->Error.isEmpty()) {
                 RunGuarded([&] {

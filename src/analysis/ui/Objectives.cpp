@@ -299,7 +299,13 @@ TfrmObjectives::TfrmObjectives(QWidget* parent)
     updateControls();
 }
 
-TfrmObjectives::~TfrmObjectives() = default;
+TfrmObjectives::~TfrmObjectives()
+{
+    // The children outlive this part of the window while they are destroyed, and a date picker
+    // that loses its focus then reports its exit; nothing of the goals may answer it any more.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 QAction* TfrmObjectives::addCommand(const QString& name, const QString& caption, const QKeySequence& key,
                                     void (TfrmObjectives::*handler)())
