@@ -9,6 +9,7 @@
 #include "RegistryKeys.h"
 #include "Sorting.h"
 #include "TestAppDiary.h"
+#include "TestGridClicks.h"
 #include "VitrakForms.h"
 #include "VitrakHelp.h"
 
@@ -57,19 +58,6 @@ QStringList Rows(const TComplexGrid* grid)
     for (int row = grid->FixedRows(); row < grid->RowCount(); ++row)
         rows << grid->Rows(row).join(QLatin1Char('|'));
     return rows;
-}
-
-void ClickHeader(TComplexGrid* grid, int col)
-{
-    QHeaderView* header = grid->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-}
-
-void ClickRow(TComplexGrid* grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - grid->FixedRows(), 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 QList<bool> MenuStates(const TfrmRecords& w)

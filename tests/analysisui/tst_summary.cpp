@@ -8,6 +8,7 @@
 #include "Sorting.h"
 #include "Summary.h"
 #include "TestAppDiary.h"
+#include "TestGridClicks.h"
 #include "TestPdf.h"
 #include "VitrakForms.h"
 
@@ -78,20 +79,6 @@ QStringList Rows(const TComplexGrid* grid, int from)
     for (int row = from; row < grid->RowCount(); ++row)
         rows << grid->Rows(row).join(QLatin1Char('|'));
     return rows;
-}
-
-void ClickHeader(TComplexGrid* grid, int col)
-{
-    QHeaderView* header = grid->horizontalHeader();
-    const QPoint at(header->sectionViewportPosition(col) + header->sectionSize(col) / 2, header->height() / 2);
-    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
-}
-
-// A click in the middle of the row's year cell.
-void ClickRow(TComplexGrid* grid, int row)
-{
-    const QRect cell = grid->visualRect(grid->model()->index(row - grid->FixedRows(), 0));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
 }
 
 int ColumnOf(const TComplexGrid* grid, const QString& firstLine)
