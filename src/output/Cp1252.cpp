@@ -52,4 +52,18 @@ void Append(QByteArray& out, const QString& text, TUnmapped unmapped)
     }
 }
 
+QString ToUnicode(const QByteArray& bytes)
+{
+    QString text;
+    text.reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto byte = quint8(c);
+        if (byte >= 0x80 && byte < 0xA0)
+            text += QChar(HighControls[byte - 0x80] ? HighControls[byte - 0x80] : char16_t(0xFFFD));
+        else
+            text += QChar(char16_t(byte));
+    }
+    return text;
+}
+
 } // namespace Cp1252

@@ -19,4 +19,7 @@ int ByteOf(char32_t ch);
 // Appends text in the code page to out.
 void Append(QByteArray& out, const QString& text, TUnmapped unmapped);
 
+// The text of bytes in the code page; a byte it leaves unassigned reads as U+FFFD.
+QString ToUnicode(const QByteArray& bytes);
+
 } // namespace Cp1252

@@ -431,6 +431,9 @@ private Q_SLOTS:
         out.clear();
         Cp1252::Append(out, text, Cp1252::TUnmapped::NumericReference);
         QCOMPARE(out, html);
+        // What the code page holds reads back as it was written.
+        if (!plain.contains('?'))
+            QCOMPARE(Cp1252::ToUnicode(plain), text);
     }
 
     // The table agrees with the platform's codec where the platform has one.
