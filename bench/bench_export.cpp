@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <ctime>
+
 namespace
 {
 QTextStream out(stdout);
@@ -79,24 +81,30 @@ void RunSize(const QString& folder, int n)
                .arg(search, 0, 'f', 0)
                .arg(before, 0, 'f', 0);
     qint64 floorRows = 0;
+    const std::clock_t cpuStart = std::clock();
     const double floor = Best(2, [&] { floorRows = Floor(*app->Database()); });
-    out << QStringLiteral("floor (%1 rows the export reads beyond the search): %2 ms\n")
+    out << QStringLiteral("floor (%1 rows the export reads beyond the search): %2 ms (processor %3 ms a run)\n")
                .arg(floorRows)
-               .arg(floor, 0, 'f', 1);
+               .arg(floor, 0, 'f', 1)
+               .arg(double(std::clock() - cpuStart) * 500.0 / CLOCKS_PER_SEC, 0, 'f', 0);
     const QString title = QStringLiteral("Exporterat ifrån Kvistra 2.3.0");
     const auto run = [&](const QString& name, bool html) {
         const QString file = home.filePath(name);
         TVitrakApp::TExportChoice choice;
         choice.Html = html;
         int steps = 0;
+        // The machine is shared: the processor time of the run beside its wall time.
+        const std::clock_t cpuStart = std::clock();
         const double ms = Timed([&] { app->ExportActivities(title, file, choice, [&steps] { ++steps; }); });
-        out << QStringLiteral("%1: %2 ms; %3 x floor; %4 MB written; %5 steps; peak memory %6 MB\n")
+        const double cpu = double(std::clock() - cpuStart) * 1000.0 / CLOCKS_PER_SEC;
+        out << QStringLiteral("%1: %2 ms (processor %7 ms); %3 x floor; %4 MB written; %5 steps; peak memory %6 MB\n")
                    .arg(name)
                    .arg(ms, 0, 'f', 0)
                    .arg(ms / floor, 0, 'f', 2)
                    .arg(QFileInfo(file).size() / 1048576.0, 0, 'f', 1)
                    .arg(steps)
-                   .arg(PeakMb(), 0, 'f', 0);
+                   .arg(PeakMb(), 0, 'f', 0)
+                   .arg(cpu, 0, 'f', 0);
         out.flush();
         QFile::remove(file);
     };

@@ -532,6 +532,7 @@ void TActExport::ExportTo(QIODevice& device, const TExportStep& step)
     m_step = step;
     m_device = &device;
     m_buffer.clear();
+    m_buffer.reserve(1 << 17);
     m_groups = std::make_unique<TGroups>();
     const auto done = [this] {
         m_details.reset();
@@ -560,7 +561,7 @@ void TActExport::flush()
         return;
     if (m_device->write(m_buffer) != m_buffer.size())
         throw EExport(QStringLiteral("Export 06. ") + m_device->errorString());
-    m_buffer.clear();
+    m_buffer.resize(0); // keeps its room for the next lines
 }
 
 void TActExport::WriteLine(const QString& line)

@@ -27,10 +27,15 @@ void Append(QByteArray& out, const QString& text, TUnmapped unmapped)
 {
     const qsizetype n = text.size();
     const QChar* data = text.constData();
+    // Most characters are one byte: the bytes go straight into room made for all of them, and the
+    // rare reference is appended after what has been written so far.
+    qsizetype at = out.size();
+    out.resize(at + n);
+    char* bytes = out.data();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = data[i].unicode();
         if (u < 0x80) {
-            out.append(char(u));
+            bytes[at++] = char(u);
             continue;
         }
         char32_t ch = u;
@@ -41,15 +46,20 @@ void Append(QByteArray& out, const QString& text, TUnmapped unmapped)
         }
         const int byte = QChar::isSurrogate(ch) ? -1 : ByteOf(ch);
         if (byte >= 0) {
-            out.append(char(byte));
+            bytes[at++] = char(byte);
         } else if (unmapped == TUnmapped::NumericReference) {
-            out.append("&#");
-            out.append(QByteArray::number(quint32(QChar::isSurrogate(ch) ? 0xFFFD : ch)));
-            out.append(';');
+            const QByteArray reference =
+                "&#" + QByteArray::number(quint32(QChar::isSurrogate(ch) ? 0xFFFD : ch)) + ';';
+            out.resize(at);
+            out.append(reference);
+            at = out.size();
+            out.resize(at + (n - i - 1));
+            bytes = out.data();
         } else {
-            out.append('?');
+            bytes[at++] = '?';
         }
     }
+    out.resize(at);
 }
 
 QString ToUnicode(const QByteArray& bytes)
