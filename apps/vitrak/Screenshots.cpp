@@ -18,6 +18,7 @@
 #include "Exercise.h"
 #include "DatePicker.h"
 #include "EntryPage.h"
+#include "Export.h"
 #include "Find.h"
 #include "GenReport.h"
 #include "GenericName.h"
@@ -46,6 +47,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
@@ -62,6 +64,7 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTextStream>
 
 namespace
@@ -119,6 +122,58 @@ void ShootReport(TShooter& shooter, const TReportDocument& report, const QString
                                                        QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
                                                        QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base}) == 0)
         shooter.Add(base + QStringLiteral(".png"));
+}
+
+// The export window over the result list, and the top left of the HTML page it writes as a browser
+// window shows it: the first rows, which is what the person looks at first.
+void ShootExport(TShooter& shooter, QWidget* parent)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("aktiviteter.html"));
+    {
+        TfrmExport window(parent);
+        window.edtFilename->setText(file);
+        window.chkbxHtml->setChecked(true);
+        shooter.ShootAsDesigned(window, QStringLiteral("export"));
+        window.chkbxHtml->setChecked(false);
+        window.rdbtnSeparator[1]->setChecked(true);
+        window.chkbxReplace->setChecked(true);
+        window.edtReplace->setText(QStringLiteral(","));
+        shooter.ShootAsDesigned(window, QStringLiteral("export-text"));
+    }
+    TVitrakApp::TExportChoice html;
+    html.Html = true;
+    try {
+        GetVitrakApp()->ExportActivities(QStringLiteral("Exporterat ifrån Kvistra 2.3.0"), file, html);
+    } catch (const Exception& e) {
+        QTextStream(stderr) << e.Message() << Qt::endl;
+        return;
+    }
+    QFile page(file);
+    if (!page.open(QIODevice::ReadOnly))
+        return;
+    QStringList lines;
+    int rows = 0;
+    while (!page.atEnd() && rows < 16) {
+        const QString line = Cp1252::ToUnicode(page.readLine());
+        rows += line.startsWith(QStringLiteral("<tr>")) ? 1 : 0;
+        lines << line;
+    }
+    lines << QStringLiteral("</table></body></html>");
+    QTextBrowser browser;
+    browser.setObjectName(QStringLiteral("export-html"));
+    // Qt's rich text reads neither the nowrap attribute nor a style sheet inside a comment; the
+    // same rules given here make the page look as a web browser shows it.
+    browser.document()->setDefaultStyleSheet(
+        QStringLiteral("td, th { white-space: nowrap; padding: 2px; } "
+                       "body { background-color: #79BCF2; font-family: Verdana, Arial, Helvetica, sans-serif; "
+                       "font-size: 11px }"));
+    browser.setStyleSheet(QStringLiteral("QTextBrowser { background-color: #79BCF2; }"));
+    browser.setHtml(lines.join(QString()));
+    browser.resize(1100, 520);
+    browser.show();
+    shooter.Shoot(browser, QStringLiteral("export-html"));
+    browser.hide();
 }
 
 // The result list under its title as the title dialog offers it, the preview of it, and the
@@ -482,6 +537,8 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
 
     TMsgDialog message(QStringLiteral("Avsluta Kvistra?"), mkQuestion, mbYesNo, QString());
     shooter.ShootDialog(message, QStringLiteral("message"));
+
+    ShootExport(shooter, &main);
 
     RenderModelWindows(shooter);
     RenderCourseWindows(shooter, main);

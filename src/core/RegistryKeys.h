@@ -57,6 +57,14 @@ inline QString ToolbarKey(const QString& name) { return Sub(name + QStringLitera
 inline const int DefaultToolbarTop = 100;
 inline const int DefaultToolbarLeft = 100;
 
+// The export window's choices (user hive)
+inline const QString ExportKey = SettingsKey + QStringLiteral("\\Export");
+inline const QString ExportStartFolder = QStringLiteral("StartFolder");
+inline const QString ExportSeparator = QStringLiteral("Separator");
+inline const QString ExportReplace = QStringLiteral("Replace");
+inline const QString ExportReplaceText = QStringLiteral("ReplaceText");
+inline const QString ExportHtml = QStringLiteral("Html");
+
 // Remembered sort keys and find histories of the grids (user hive)
 inline const QString MainSortKey = Sub(QStringLiteral("MainSort"));
 inline const QString SummarySortKey = Sub(QStringLiteral("SummarySort"));

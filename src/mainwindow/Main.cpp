@@ -234,7 +234,8 @@ void TfrmMain::buildMenus()
     addCommand(archive, QStringLiteral("mnuiRemove"), QStringLiteral("Tag &bort"), QKeySequence(Qt::CTRL | Qt::Key_Delete),
                &TfrmMain::RemoveClick);
     archive->addSeparator();
-    addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."));
+    addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."), {},
+               &TfrmMain::ExportClick);
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiSort"), QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R),
                &TfrmMain::SortClick);

@@ -142,6 +142,8 @@ public:
     // ---- printing (MainPrint.cpp): the result list as a table, "Ändra" as a page
     void PrintClick();
     void PreviewClick();
+    // The export window over the result list (MainPrint.cpp).
+    void ExportClick();
     // The notification handler of the application object's observations.
     void Notified(const TObservation& observation);
 

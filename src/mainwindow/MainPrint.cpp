@@ -1,5 +1,7 @@
 // Printing and preview of the result list and of the session on "Ändra".
+#include "CDialog.h"
 #include "EntryPage.h"
+#include "Export.h"
 #include "Main.h"
 #include "PrintCommand.h"
 #include "SessionEntry.h"
@@ -9,6 +11,14 @@
 void TfrmMain::PrintClick()
 {
     previewPrint(true);
+}
+
+void TfrmMain::ExportClick()
+{
+    if (ResultCount() <= 0)
+        return;
+    TfrmExport window(this);
+    RunModal(window);
 }
 
 void TfrmMain::PreviewClick()

@@ -2,6 +2,7 @@
 #include "ClasshieTimeDist.h"
 #include "CompGrid.h"
 #include "EntryPage.h"
+#include "Export.h"
 #include "FirstTimeSetup.h"
 #include "Main.h"
 #include "Preview.h"
@@ -15,6 +16,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -66,6 +68,8 @@ class TstMainPrint : public QObject
     QString m_statusAtDialog; // the first status panel while the print dialog was up
     QStringList m_suggestions;
     QString m_pdfFile;
+    QString m_exportFile;     // typed into the export window, which then exports
+    QStringList m_messages;
     bool m_acceptTitle = true;
     TfrmMain* m_main = nullptr;
 
@@ -105,6 +109,19 @@ private Q_SLOTS:
         EnsureFirstTimeSetup(m_settings->Folder() + QStringLiteral("/Databases/"));
         SetModalRunner([this](QDialog& d) {
             m_shown << QString::fromLatin1(d.metaObject()->className());
+            if (auto* exporter = qobject_cast<TfrmExport*>(&d)) {
+                exporter->show();
+                exporter->edtFilename->setFocus();
+                QTest::keyClick(exporter->edtFilename, Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(exporter->edtFilename, m_exportFile);
+                QTest::keyClick(exporter->edtFilename, Qt::Key_Tab);
+                QTest::mouseClick(exporter->btnOk, Qt::LeftButton);
+                return exporter->result();
+            }
+            if (auto* msg = qobject_cast<TMsgDialog*>(&d)) {
+                m_messages << msg->MessageMemo()->toPlainText();
+                return int(mrOk);
+            }
             if (auto* title = qobject_cast<TfrmPrintTitle*>(&d)) {
                 m_suggestions = title->Suggestions();
                 return int(m_acceptTitle ? QDialog::Accepted : QDialog::Rejected);
@@ -120,6 +137,8 @@ private Q_SLOTS:
         m_statusAtDialog.clear();
         m_suggestions.clear();
         m_pdfFile.clear();
+        m_exportFile.clear();
+        m_messages.clear();
         m_acceptTitle = true;
     }
     void cleanup()
@@ -150,6 +169,31 @@ private Q_SLOTS:
         QVERIFY(print->isEnabled() && preview->isEnabled());
         main->ShowPage(pgSearch);
         QVERIFY(!print->isEnabled() && !preview->isEnabled());
+    }
+
+    // "Exportera aktiviteter..." writes what the result list holds, in its order.
+    void theExportCommandWritesTheResultList()
+    {
+        auto main = openMain();
+        QVERIFY(main);
+        QAction* exportCommand = main->Command(QStringLiteral("mnuiExport"));
+        main->ShowPage(pgResult);
+        QVERIFY(!exportCommand->isEnabled()); // nothing listed yet
+        main->RunSearch();
+        main->ShowPage(pgResult);
+        QVERIFY(exportCommand->isEnabled());
+        m_exportFile = m_dir.path() + QStringLiteral("/resultat.txt");
+        exportCommand->trigger();
+        QCOMPARE(m_shown, QStringList({"TfrmExport", "TMsgDialog"}));
+        QCOMPARE(m_messages, QStringList{"3  aktiviteter exporterades"});
+        QFile file(m_exportFile);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        QCOMPARE(lines.size(), 4 + 3 + 1);
+        QStringList dates;
+        for (int i = 4; i < 7; ++i)
+            dates << QString::fromLatin1(lines[i].split('\t').value(0));
+        QCOMPARE(dates, main->ResultDates());
     }
 
     void theResultListPrintsToPdf()

@@ -122,6 +122,14 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
     m_goals->SetNames(m_names.get());
     m_goals->SetFactory(&TActivityFactory::GetFactory());
     m_goals->SetCourses(m_courses.get());
+    m_textExport = std::make_unique<TTextExport>();
+    m_htmlExport = std::make_unique<THtmlExport>();
+    for (TActExport* exporter : {static_cast<TActExport*>(m_textExport.get()), static_cast<TActExport*>(m_htmlExport.get())}) {
+        exporter->SetActivities(m_activities.get());
+        exporter->SetExercises(m_exercises.get());
+        exporter->SetPrograms(m_programs.get());
+        exporter->SetPulses(m_pulses.get());
+    }
 }
 
 TVitrakApp::~TVitrakApp()
@@ -465,6 +473,19 @@ void TVitrakApp::SearchActivities(const QStringList& kindNames, const TSearchPar
         throw;
     }
     finish();
+}
+
+void TVitrakApp::ExportActivities(const QString& title, const QString& fileName, const TExportChoice& choice,
+                                  const TExportStep& step)
+{
+    TActExport* exporter = m_htmlExport.get();
+    if (!choice.Html) {
+        m_textExport->SetSeparator(choice.Separator);
+        m_textExport->SetReplace(choice.Replace, choice.ReplaceText);
+        exporter = m_textExport.get();
+    }
+    exporter->SetTitle(title);
+    exporter->Export(fileName, step);
 }
 
 void TVitrakApp::ComputePersonalRecords(QList<TTDRecordItem>& courseRecords, QList<TWRecordItem>& workoutRecords)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ActExport.h"
 #include "Activities.h"
 #include "ActivityColumns.h"
 #include "ColumnSettings.h"
@@ -262,6 +263,18 @@ public:
     QString GetPreviousHcp(const QString& date, int sessionNr) const;
     QString WaistHipRatio(const QString& waist, const QString& hip) const;
 
+    // The sessions of the result list, in list order, written to fileName as delimited text
+    // (separator number 0 tab, 1 ";", 2 ":", 3 ",") or as an HTML table. The file is replaced only
+    // when it was written whole; EExport when it could not be.
+    struct TExportChoice {
+        bool Html = false;
+        int Separator = 0;
+        bool Replace = false;
+        QString ReplaceText;
+    };
+    void ExportActivities(const QString& title, const QString& fileName, const TExportChoice& choice,
+                          const TExportStep& step = {});
+
 private:
     // Rewrites an older diary with pages the kernel writes whole, and a diary the program did not
     // close with the engine's backup and restore, which leaves behind what the interruption left;
@@ -307,6 +320,8 @@ private:
     std::unique_ptr<TGridActivityColumns> m_gridActivityColumns;
     std::unique_ptr<TPersonalRecords> m_personalRecords;
     std::unique_ptr<TGoals> m_goals;
+    std::unique_ptr<TTextExport> m_textExport;
+    std::unique_ptr<THtmlExport> m_htmlExport;
     QList<QStringList> m_placeLists; // one per kind, in kind-list order
 };
 
