@@ -155,7 +155,7 @@ void TActivityRowTexts::fillWorkout(const TActivity& s, QStringList& cells) cons
 std::array<QString, ExerciseColumnCount> TActivityRowTexts::exerciseTexts(const TActivity& s) const
 {
     const auto& workout = static_cast<const TWorkout&>(s);
-    const TWorkoutRows rows = workout.GetRows();
+    const TWorkoutRows& rows = workout.Rows();
     int programId = -1;
     TProgramExerciseIds programExercises;
     bool hasProgram = false;
