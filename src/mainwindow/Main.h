@@ -132,6 +132,8 @@ public:
     TfrmReplay* ReplayWindow() const;
     // The numbers of the listed sessions in the result list's order.
     QList<int> ResultSessionNrs() const;
+    // The numbers of the sessions a grid lists, in its order; rows without a session are left out.
+    static QList<int> ListedSessionNrs(const TComplexGrid& grid);
     // The report window, opened with the result list as it stands.
     void ReportClick();
     TfrmReport* ReportWindow() const;

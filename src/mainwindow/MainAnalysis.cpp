@@ -97,11 +97,16 @@ void TfrmMain::ObjectivesClick()
 
 QList<int> TfrmMain::ResultSessionNrs() const
 {
+    return ListedSessionNrs(*m_cplxgrdMain);
+}
+
+QList<int> TfrmMain::ListedSessionNrs(const TComplexGrid& grid)
+{
     QList<int> nrs;
-    const TComplexGridModel& model = m_cplxgrdMain->Model();
+    const TComplexGridModel& model = grid.Model();
     TVitrakApp* app = GetVitrakApp();
-    nrs.reserve(m_cplxgrdMain->RowCount());
-    for (int row = m_cplxgrdMain->FixedRows(); row < m_cplxgrdMain->RowCount(); ++row)
+    nrs.reserve(grid.RowCount());
+    for (int row = grid.FixedRows(); row < grid.RowCount(); ++row)
         if (app->ListedActivity(model.RowKey(row)))
             nrs << model.RowKey(row);
     return nrs;
@@ -134,13 +139,9 @@ void TfrmMain::ReportClick()
         m_frmReport = new TfrmReport(this);
     m_frmReport->ShowWindow();
     QApplication::processEvents();
-    QList<int> sessionNrs;
-    const TComplexGridModel& model = m_hiddenGrid->Model();
-    for (int row = m_hiddenGrid->FixedRows(); row < m_hiddenGrid->RowCount(); ++row)
-        sessionNrs << model.RowKey(row);
     TVitrakApp* app = GetVitrakApp();
     const TSessionTable table(
-        sessionNrs, [app](int nr) -> const TActivity* { return nr > 0 ? app->ListedActivity(nr) : nullptr; },
+        ListedSessionNrs(*m_hiddenGrid), [app](int nr) -> const TActivity* { return nr > 0 ? app->ListedActivity(nr) : nullptr; },
         [app](const QList<int>& nrs) { app->ReadListedParts(nrs, false, true); }, &m_rowTexts);
     m_frmReport->LoadResult(table);
     GetVitrakForms()->WindowsMenus().UpdateWindowMenus();

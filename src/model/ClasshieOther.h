@@ -46,6 +46,8 @@ public:
     // Normalises repetitions and weights; clears the program choice.
     void SetRows(const TWorkoutRows& rows);
     TWorkoutRows GetRows() const { return m_rows; }
+    // The rows without a copy, for readers that go through many workouts.
+    const TWorkoutRows& Rows() const { return m_rows; }
     // Chooses a program: the rows beyond its exercises are cleared.
     void SetProgram(const QString& id);
     QString GetProgramId() const { return m_programId; }

@@ -169,7 +169,10 @@ QList<int> TLapSource::Unread(const QList<int>& sessionNrs) const
 {
     QList<int> wanted;
     for (int nr : sessionNrs)
-        if (const auto* td = dynamic_cast<const TTimeDistanceActivity*>(Listed(nr)); td && td->m_lapsPending)
+        // Asked of every listed row each time a chart or an export goes through them: the
+        // family says what a cast would, without the cast's cost.
+        if (const TActivity* s = Listed(nr);
+            s && s->Family() == TActivityFamily::TimeDistance && static_cast<const TTimeDistanceActivity*>(s)->m_lapsPending)
             wanted << nr;
     return wanted;
 }

@@ -310,6 +310,20 @@ private Q_SLOTS:
             QVERIFY2(text.contains(QString::fromUtf8(expected)), expected);
     }
 
+    // A typical course name shows whole in the place column of both pages as first opened.
+    void placeFitsCourseName()
+    {
+        TestAppDiary diary;
+        TfrmRecords w;
+        const QString place = QStringLiteral("Hellasgården");
+        for (auto [grid, column] : {std::pair{w.cplxgrdRecordsTDT, 2}, std::pair{w.cplxgrdRecordsW, 1}}) {
+            // The cell's text keeps a few pixels of margin either side.
+            const int needed = grid->fontMetrics().horizontalAdvance(place) + 8;
+            QVERIFY2(grid->ColWidths(column) >= needed,
+                     qPrintable(QStringLiteral("%1 < %2").arg(grid->ColWidths(column)).arg(needed)));
+        }
+    }
+
     void columnWidths()
     {
         TestAppDiary diary;

@@ -16,6 +16,9 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QListWidget>
 #include <QTabWidget>
@@ -220,6 +223,48 @@ private Q_SLOTS:
         // Back on the fixed reports, the selected one is drawn again.
         QTest::keyClick(&w, Qt::Key_F, Qt::AltModifier);
         QCOMPARE(seriesOf(w), QStringList{"Vikt:6"});
+    }
+
+    // At the window's own size every date label of a report over time is whole, whatever the
+    // legend beside it holds.
+    void dateLabelsWhole_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addRow("Vikt") << 0;
+        QTest::addRow("Tider") << 3;
+        QTest::addRow("Pulsmätning") << 7;
+    }
+
+    void dateLabelsWhole()
+    {
+        QFETCH(int, report);
+        TestAppDiary diary;
+        TfrmReport w;
+        w.ShowWindow();
+        QList<TCells> rows = sessions(400);
+        for (int i = 0; i < rows.size(); ++i) {
+            rows[i][ciLapTime1 + 1] = QStringLiteral("20.00");
+            rows[i][ciRestPulse] = QString::number(50 + i % 7);
+            rows[i][ciMaxPulse] = QString::number(170 + i % 9);
+            rows[i][ciAveragePulse] = QString::number(140 + i % 5);
+        }
+        w.LoadResult(table(rows));
+        clickRow(w.lstbxChart, report);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // The chart lays its axes out when it is next painted.
+        w.grab();
+        QCoreApplication::processEvents();
+        QStringList dates;
+        for (QGraphicsItem* item : w.chrtReport->scene()->items())
+            if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) {
+                const QString label = text->toPlainText();
+                if (label.startsWith(QLatin1String("202")))
+                    dates << label;
+            }
+        QVERIFY2(dates.size() >= 3, qPrintable(dates.join(QLatin1Char(' '))));
+        const QRegularExpression whole(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        for (const QString& label : dates)
+            QVERIFY2(whole.match(label).hasMatch(), qPrintable(label));
     }
 
     // Point values read as their column shows them; a time past a day in total hours.

@@ -29,7 +29,7 @@ const int WorkoutKeyCol = 3; // "Övning"
 
 const QList<TfrmRecords::TColumnWidth>& TfrmRecords::TDTWidths()
 {
-    static const QList<TColumnWidth> widths = {{"DateWidth", 80},     {"ActivityWidth", 100}, {"PlaceWidth", 80},
+    static const QList<TColumnWidth> widths = {{"DateWidth", 80},     {"ActivityWidth", 100}, {"PlaceWidth", 130},
                                                {"DistanceWidth", 75}, {"TimeWidth", 60},      {"SpeedWidth", 105},
                                                {"KmTimeWidth", 105},  {"NumWidth", 60}};
     return widths;
@@ -37,7 +37,7 @@ const QList<TfrmRecords::TColumnWidth>& TfrmRecords::TDTWidths()
 
 const QList<TfrmRecords::TColumnWidth>& TfrmRecords::WorkoutWidths()
 {
-    static const QList<TColumnWidth> widths = {{"WDateWidth", 80},     {"WPlaceWidth", 80},   {"WProgramWidth", 160},
+    static const QList<TColumnWidth> widths = {{"WDateWidth", 80},     {"WPlaceWidth", 130},   {"WProgramWidth", 160},
                                                {"WExerciseWidth", 160}, {"WWeightWidth", 80}, {"WRepsWidth", 60},
                                                {"WNumWidth", 60}};
     return widths;

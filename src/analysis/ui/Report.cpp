@@ -219,7 +219,8 @@ TfrmReport::TfrmReport(QWidget* parent)
     // A dragged rectangle zooms in; a double click shows everything again.
     chrtReport->setRubberBand(QChartView::RectangleRubberBand);
     chrtReport->viewport()->installEventFilter(this);
-    Chart()->legend()->setAlignment(Qt::AlignRight);
+    // Below the plot the legend takes height rather than width, which the date labels need whole.
+    Chart()->legend()->setAlignment(Qt::AlignBottom);
     Chart()->setBackgroundBrush(Qt::white);
     layout->addWidget(chrtReport, 1);
 

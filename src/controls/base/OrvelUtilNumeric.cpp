@@ -2,6 +2,7 @@
 
 #include "Exception.h"
 
+#include <QVarLengthArray>
 #include <charconv>
 #include <limits>
 
@@ -31,11 +32,11 @@ bool IsBlank(const QString& text)
 
 } // namespace
 
-bool TOrvelUtilNumeric::SplitDecimal(const QString& text, TDecimalParts& parts)
+bool TOrvelUtilNumeric::SplitDecimalView(QStringView text, TDecimalView& parts)
 {
     const QStringView t = TrimSpaces(text);
     qsizetype i = 0;
-    TDecimalParts p;
+    TDecimalView p;
     if (i < t.size() && (t[i] == QLatin1Char('+') || t[i] == QLatin1Char('-'))) {
         p.negative = t[i] == QLatin1Char('-');
         ++i;
@@ -43,13 +44,13 @@ bool TOrvelUtilNumeric::SplitDecimal(const QString& text, TDecimalParts& parts)
     const qsizetype intStart = i;
     while (i < t.size() && IsAsciiDigit(t[i]))
         ++i;
-    p.intDigits = t.mid(intStart, i - intStart).toString();
+    p.intDigits = t.mid(intStart, i - intStart);
     if (i < t.size() && t[i] == QLatin1Char('.')) {
         ++i;
         const qsizetype fracStart = i;
         while (i < t.size() && IsAsciiDigit(t[i]))
             ++i;
-        p.fracDigits = t.mid(fracStart, i - fracStart).toString();
+        p.fracDigits = t.mid(fracStart, i - fracStart);
     }
     if (i != t.size() || (p.intDigits.isEmpty() && p.fracDigits.isEmpty()))
         return false;
@@ -57,19 +58,45 @@ bool TOrvelUtilNumeric::SplitDecimal(const QString& text, TDecimalParts& parts)
     return true;
 }
 
-bool TOrvelUtilNumeric::TryStrToFloat(const QString& text, double& value)
+bool TOrvelUtilNumeric::SplitDecimal(const QString& text, TDecimalParts& parts)
 {
-    TDecimalParts p;
-    if (!SplitDecimal(text, p))
+    TDecimalView p;
+    if (!SplitDecimalView(text, p))
         return false;
-    QByteArray ascii;
-    ascii.reserve(p.intDigits.size() + p.fracDigits.size() + 3);
+    parts.negative = p.negative;
+    parts.intDigits = p.intDigits.toString();
+    parts.fracDigits = p.fracDigits.toString();
+    return true;
+}
+
+bool TOrvelUtilNumeric::DecimalValue(const TDecimalView& p, double& value)
+{
+    // Up to 15 digits the digits make an integer a double holds exactly, and up to 22 decimals
+    // the power of ten is exact too, so one division rounds as correctly as the full reader.
+    const qsizetype digits = p.intDigits.size() + p.fracDigits.size();
+    if (digits <= 15) {
+        qint64 mantissa = 0;
+        for (const QChar c : p.intDigits)
+            mantissa = mantissa * 10 + (c.unicode() - '0');
+        for (const QChar c : p.fracDigits)
+            mantissa = mantissa * 10 + (c.unicode() - '0');
+        static constexpr double powers[16] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                              1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const double v = double(mantissa) / powers[p.fracDigits.size()];
+        value = p.negative ? -v : v;
+        return true;
+    }
+    QVarLengthArray<char, 64> ascii;
     if (p.negative)
-        ascii += '-';
-    ascii += p.intDigits.isEmpty() ? QByteArrayLiteral("0") : p.intDigits.toLatin1();
+        ascii.append('-');
+    if (p.intDigits.isEmpty())
+        ascii.append('0');
+    for (const QChar c : p.intDigits)
+        ascii.append(char(c.unicode()));
     if (!p.fracDigits.isEmpty()) {
-        ascii += '.';
-        ascii += p.fracDigits.toLatin1();
+        ascii.append('.');
+        for (const QChar c : p.fracDigits)
+            ascii.append(char(c.unicode()));
     }
     double v = 0;
     const auto res = std::from_chars(ascii.constData(), ascii.constData() + ascii.size(), v,
@@ -78,6 +105,12 @@ bool TOrvelUtilNumeric::TryStrToFloat(const QString& text, double& value)
         return false;
     value = v;
     return true;
+}
+
+bool TOrvelUtilNumeric::TryStrToFloat(const QString& text, double& value)
+{
+    TDecimalView p;
+    return SplitDecimalView(text, p) && DecimalValue(p, value);
 }
 
 bool TOrvelUtilNumeric::TryStrToInt(const QString& text, int& value)

@@ -29,4 +29,14 @@ public:
         QString fracDigits; // digits after the point, may be empty
     };
     static bool SplitDecimal(const QString& text, TDecimalParts& parts);
+    // The same parts as views into the text, for readers that take many texts and keep none.
+    struct TDecimalView {
+        bool negative = false;
+        QStringView intDigits;
+        QStringView fracDigits;
+    };
+    static bool SplitDecimalView(QStringView text, TDecimalView& parts);
+    // The number the parts write, correctly rounded as TryStrToFloat reads it; false when it lies
+    // beyond what a double holds.
+    static bool DecimalValue(const TDecimalView& parts, double& value);
 };

@@ -4,37 +4,38 @@
 #include "OrvelUtilNumeric.h"
 #include "OrvelUtilString.h"
 
+#include <QVarLengthArray>
 #include <charconv>
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// A time text taken apart from its decimal digits, so that "75.30" gives exactly 30 seconds
-// and no binary rounding turns it into 29.
-struct TTimeParts {
-    bool blank = false;
-    bool valid = false;
-    qint64 minutes = 0;   // whole minutes
-    int seconds = 0;      // the first two decimals
-    double secondsExact = 0; // the decimals from the third on, as fractions of a second
-};
+using TTimeParts = TOrvelUtilTimeDate::TTimeValue;
 
 // More minutes than this are no training session; the cap only keeps the arithmetic finite.
 constexpr qint64 MaxMinutes = qint64(1) << 40;
 
+// The time taken apart from its decimal digits, so that "75.30" gives exactly 30 seconds and no
+// binary rounding turns it into 29.
 TTimeParts SplitTime(const QString& text)
 {
     TTimeParts t;
-    if (text.trimmed().isEmpty()) {
-        t.blank = t.valid = true;
+    t.text = text;
+    if (QStringView(text).trimmed().isEmpty())
         return t;
-    }
-    TOrvelUtilNumeric::TDecimalParts p;
-    if (!TOrvelUtilNumeric::SplitDecimal(text, p))
+    t.blank = false;
+    t.valid = false;
+    TOrvelUtilNumeric::TDecimalView p;
+    if (!TOrvelUtilNumeric::SplitDecimalView(text, p))
         return t;
-    const QString frac = p.fracDigits.leftJustified(4, QLatin1Char('0'));
-    int four = frac.left(4).toInt();
+    // The decimals padded to at least four: minutes.ssff.
+    QVarLengthArray<QChar, 32> frac(p.fracDigits.begin(), p.fracDigits.end());
+    while (frac.size() < 4)
+        frac.append(QLatin1Char('0'));
+    int four = 0;
+    for (int i = 0; i < 4; ++i)
+        four = four * 10 + (frac[i].unicode() - '0');
     if (p.fracDigits.size() > 4 && p.fracDigits[4].unicode() >= '5')
         ++four;
     qint64 minutes = 0;
@@ -45,10 +46,12 @@ TTimeParts SplitTime(const QString& text)
         return t;
     t.valid = true;
     t.minutes = minutes;
-    t.seconds = frac.left(2).toInt();
+    t.seconds = (frac[0].unicode() - '0') * 10 + (frac[1].unicode() - '0');
     // "ss.rest" read as one decimal number keeps the fractions of a second exact to double precision.
-    const QByteArray sec = (frac.left(2) + QLatin1Char('.') + frac.mid(2) + QLatin1Char('0')).toLatin1();
-    std::from_chars(sec.constData(), sec.constData() + sec.size(), t.secondsExact);
+    const QStringView padded(frac.constData(), frac.size());
+    TOrvelUtilNumeric::DecimalValue({false, padded.left(2), padded.mid(2)}, t.exactSeconds);
+    if (!TOrvelUtilNumeric::DecimalValue(p, t.number))
+        t.number = 0;
     return t;
 }
 
@@ -56,7 +59,7 @@ TTimeParts CheckedTime(const QString& text, const char* part)
 {
     if (text.isEmpty())
         return TTimeParts{};
-    TTimeParts t = SplitTime(text);
+    const TTimeParts t = SplitTime(text);
     if (!t.valid)
         throw ETimeError(QStringLiteral("Ogiltig tid för %1 (%2)").arg(QLatin1String(part), text));
     return t;
@@ -67,30 +70,30 @@ int Saturate(qint64 v)
     return int(std::clamp<qint64>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
+using TDistanceParts = TOrvelUtilTimeDate::TDistanceValue;
+
 // Common head of Speed and KmTime: blank texts end quietly, a bad time raises.
-bool ReadTimeAndBlank(const QString& timeText, const QString& distanceText, TTimeParts& time)
+bool CheckTimeAndBlank(const TTimeParts& time, const TDistanceParts& distance)
 {
-    if (timeText.trimmed().isEmpty() || distanceText.trimmed().isEmpty())
+    if (time.blank || distance.blank)
         return false;
-    time = SplitTime(timeText);
     if (!time.valid)
-        throw ETimeError(QStringLiteral("Ogiltig Tid (%1) < 0").arg(timeText));
+        throw ETimeError(QStringLiteral("Ogiltig Tid (%1) < 0").arg(time.text));
     return true;
 }
 
-double ReadDistance(const QString& distanceText)
+double CheckedDistance(const TDistanceParts& distance)
 {
-    double d = 0;
-    if (!TOrvelUtilNumeric::TryStrToFloat(distanceText, d))
-        throw EDistError(QStringLiteral("Distans ej numerisk: %1").arg(distanceText));
-    if (d < 0)
-        throw EDistError(QStringLiteral("Distans (%1) < 0").arg(distanceText));
-    return d;
+    if (!distance.number)
+        throw EDistError(QStringLiteral("Distans ej numerisk: %1").arg(distance.text));
+    if (distance.km < 0)
+        throw EDistError(QStringLiteral("Distans (%1) < 0").arg(distance.text));
+    return distance.km;
 }
 
 double TotalSeconds(const TTimeParts& t)
 {
-    return double(t.minutes) * 60.0 + t.secondsExact;
+    return double(t.minutes) * 60.0 + t.exactSeconds;
 }
 
 void CheckDate(int year, int month, int day)
@@ -122,28 +125,24 @@ QDate DateOfText(const QString& text)
 namespace {
 
 // The unrounded km/h of a time and distance; false where Speed gives the empty text.
-bool RawSpeed(const QString& timeText, const QString& distanceText, double& speed)
+bool RawSpeed(const TTimeParts& time, const TDistanceParts& distanceText, double& speed)
 {
-    TTimeParts time;
-    if (!ReadTimeAndBlank(timeText, distanceText, time))
+    if (!CheckTimeAndBlank(time, distanceText))
         return false;
-    double t = 0;
-    TOrvelUtilNumeric::TryStrToFloat(timeText, t);
-    if (t < 0.00001)
+    if (time.number < 0.00001)
         return false;
     const double seconds = TotalSeconds(time);
-    const double distance = ReadDistance(distanceText);
+    const double distance = CheckedDistance(distanceText);
     speed = distance * 1000.0 / seconds * 3.6;
     return true;
 }
 
 // Whole minutes and whole seconds of the time per km; false where KmTime gives the empty text.
-bool KmTimeParts(const QString& timeText, const QString& distanceText, double& m, double& s)
+bool KmTimeParts(const TTimeParts& time, const TDistanceParts& distanceText, double& m, double& s)
 {
-    TTimeParts time;
-    if (!ReadTimeAndBlank(timeText, distanceText, time))
+    if (!CheckTimeAndBlank(time, distanceText))
         return false;
-    const double distance = ReadDistance(distanceText);
+    const double distance = CheckedDistance(distanceText);
     if (distance < 0.00001)
         return false;
     double p = TotalSeconds(time) / distance;
@@ -157,18 +156,45 @@ bool KmTimeParts(const QString& timeText, const QString& distanceText, double& m
 
 } // namespace
 
+TOrvelUtilTimeDate::TTimeValue TOrvelUtilTimeDate::ReadTime(const QString& text)
+{
+    return SplitTime(text);
+}
+
+TOrvelUtilTimeDate::TDistanceValue TOrvelUtilTimeDate::ReadDistance(const QString& text)
+{
+    TDistanceValue d;
+    d.text = text;
+    d.blank = QStringView(text).trimmed().isEmpty();
+    d.number = !d.blank && TOrvelUtilNumeric::TryStrToFloat(text, d.km);
+    return d;
+}
+
+bool TOrvelUtilTimeDate::TimeSeconds(const TTimeValue& time, int& seconds)
+{
+    if (!time.valid || time.blank)
+        return false;
+    seconds = Saturate(60 * time.minutes + time.seconds);
+    return true;
+}
+
 QString TOrvelUtilTimeDate::Speed(const QString& timeText, const QString& distanceText)
 {
     double speed = 0;
-    if (!RawSpeed(timeText, distanceText, speed))
+    if (!RawSpeed(ReadTime(timeText), ReadDistance(distanceText), speed))
         return QString();
     return TOrvelUtilString::FloatToStrDec(speed, 2);
 }
 
 double TOrvelUtilTimeDate::SpeedValue(const QString& timeText, const QString& distanceText)
 {
+    return SpeedValue(ReadTime(timeText), ReadDistance(distanceText));
+}
+
+double TOrvelUtilTimeDate::SpeedValue(const TTimeValue& time, const TDistanceValue& distance)
+{
     double speed = 0;
-    if (!RawSpeed(timeText, distanceText, speed))
+    if (!RawSpeed(time, distance, speed))
         return std::numeric_limits<double>::quiet_NaN();
     return TOrvelUtilString::RoundDec(speed, 2);
 }
@@ -177,16 +203,21 @@ QString TOrvelUtilTimeDate::KmTime(const QString& timeText, const QString& dista
 {
     double m = 0;
     double s = 0;
-    if (!KmTimeParts(timeText, distanceText, m, s))
+    if (!KmTimeParts(ReadTime(timeText), ReadDistance(distanceText), m, s))
         return QString();
     return TOrvelUtilString::FloatToStrDec(m + s / 100.0, 2);
 }
 
 double TOrvelUtilTimeDate::KmTimeSeconds(const QString& timeText, const QString& distanceText)
 {
+    return KmTimeSeconds(ReadTime(timeText), ReadDistance(distanceText));
+}
+
+double TOrvelUtilTimeDate::KmTimeSeconds(const TTimeValue& time, const TDistanceValue& distance)
+{
     double m = 0;
     double s = 0;
-    if (!KmTimeParts(timeText, distanceText, m, s))
+    if (!KmTimeParts(time, distance, m, s))
         return std::numeric_limits<double>::quiet_NaN();
     // As TimeToSeconds reads the text back: an int count of seconds.
     return double(Saturate(qint64(std::min(m, double(MaxMinutes))) * 60 + qint64(s)));
@@ -331,11 +362,7 @@ int TOrvelUtilTimeDate::TimeToSeconds(const QString& text)
 
 bool TOrvelUtilTimeDate::TryTimeToSeconds(const QString& text, int& seconds)
 {
-    const TTimeParts t = SplitTime(text);
-    if (!t.valid || t.blank)
-        return false;
-    seconds = Saturate(60 * t.minutes + t.seconds);
-    return true;
+    return TimeSeconds(SplitTime(text), seconds);
 }
 
 QString TOrvelUtilTimeDate::SecondsToTime(qint64 seconds)

@@ -19,6 +19,31 @@ public:
     static double SpeedValue(const QString& timeText, const QString& distanceText);
     static double KmTimeSeconds(const QString& timeText, const QString& distanceText);
 
+    // A time text read once, for callers that want its seconds, its speed and its km time
+    // without reading the text for each; the forms below give what the text forms give.
+    struct TTimeValue {
+        QString text;
+        bool blank = true; // nothing but blanks: no time given
+        bool valid = true; // IsValidTime
+        qint64 minutes = 0;
+        int seconds = 0;          // the first two decimals
+        double exactSeconds = 0;  // seconds with the decimals from the third on as fractions
+        double number = 0;        // the text as a plain number; 0 when it is none
+    };
+    // A distance text read once, in km.
+    struct TDistanceValue {
+        QString text;
+        bool blank = true;
+        bool number = false; // TryStrToFloat reads it
+        double km = 0;
+    };
+    static TTimeValue ReadTime(const QString& text);
+    static TDistanceValue ReadDistance(const QString& text);
+    static double SpeedValue(const TTimeValue& time, const TDistanceValue& distance);
+    static double KmTimeSeconds(const TTimeValue& time, const TDistanceValue& distance);
+    // TryTimeToSeconds of the text read.
+    static bool TimeSeconds(const TTimeValue& time, int& seconds);
+
     // ISO 8601 week (Monday-based, week 1 holds the first Thursday).
     static int WeekNo(int year, int month, int day);
     // Sunday-based, week 1 holds 1 January; only for counting the weeks a period spans.

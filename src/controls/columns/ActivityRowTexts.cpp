@@ -155,7 +155,7 @@ void TActivityRowTexts::fillWorkout(const TActivity& s, QStringList& cells) cons
 std::array<QString, ExerciseColumnCount> TActivityRowTexts::exerciseTexts(const TActivity& s) const
 {
     const auto& workout = static_cast<const TWorkout&>(s);
-    const TWorkoutRows rows = workout.GetRows();
+    const TWorkoutRows& rows = workout.Rows();
     int programId = -1;
     TProgramExerciseIds programExercises;
     bool hasProgram = false;
@@ -258,28 +258,87 @@ bool TActivityRowTexts::ReadValue(int colType, const QString& text, double& valu
     }
 }
 
+namespace
+{
+using TD = TOrvelUtilTimeDate;
+
+bool isTimeType(int colType)
+{
+    return colType == ctDuration || colType == ctKmTime;
+}
+
+bool isNumberType(int colType)
+{
+    switch (colType) {
+    case ctSpeed:
+    case ctTemperature:
+    case ctDistance:
+    case ctWeight:
+    case ctCount:
+    case ctHandicap:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ReadValue of a time text read before: the same value, or false where it would give false.
+bool readTime(int colType, const TD::TTimeValue& time, double& value)
+{
+    if (!isTimeType(colType))
+        return TActivityRowTexts::ReadValue(colType, time.text, value);
+    if (time.blank) {
+        value = NoValue;
+        return true;
+    }
+    int seconds = 0;
+    if (!TD::TimeSeconds(time, seconds))
+        return false;
+    value = double(seconds);
+    return true;
+}
+
+// ReadValue of a distance text read before.
+bool readDistance(int colType, const TD::TDistanceValue& distance, double& value)
+{
+    if (!isNumberType(colType))
+        return TActivityRowTexts::ReadValue(colType, distance.text, value);
+    if (distance.blank) {
+        value = NoValue;
+        return true;
+    }
+    if (!distance.number || !std::isfinite(distance.km))
+        return false;
+    value = distance.km;
+    return true;
+}
+} // namespace
+
 bool TActivityRowTexts::Values(const TActivity& s, const int* ids, const int* types, int count, double* out) const
 {
     const TActivityFamily family = s.Family();
     const auto* td = family == TActivityFamily::TimeDistance ? static_cast<const TTimeDistanceActivity*>(&s) : nullptr;
-    QString duration;
+    // Duration and distance are read once; the km time and speed are made of the numbers read.
+    TD::TTimeValue duration;
     switch (family) {
     case TActivityFamily::TimeDistance:
     case TActivityFamily::Time:
     case TActivityFamily::Game:
-        duration = given(static_cast<const TTimeActivity&>(s).GetDuration());
+        duration = TD::ReadTime(given(static_cast<const TTimeActivity&>(s).GetDuration()));
         break;
     default:
         break;
     }
-    QString distance;
+    TD::TDistanceValue distance;
     if (td)
-        distance = given(td->GetDistance());
+        distance = TD::ReadDistance(given(td->GetDistance()));
     else if (family == TActivityFamily::Distance)
-        distance = given(static_cast<const TDistanceActivity&>(s).GetDistance());
-    QStringList lapTimes;
-    QStringList lapDistances;
+        distance = TD::ReadDistance(given(static_cast<const TDistanceActivity&>(s).GetDistance()));
+    const bool bothGiven = td && !duration.text.isEmpty() && !distance.text.isEmpty();
     int laps = -1; // read when first asked for
+    std::array<TD::TTimeValue, LapColumnCount> lapTimes;
+    std::array<TD::TDistanceValue, LapColumnCount> lapDistances;
+    std::array<bool, LapColumnCount> lapHasDistance{};
     std::array<QString, ExerciseColumnCount> exercises;
     bool exercisesRead = false;
 
@@ -294,16 +353,25 @@ bool TActivityRowTexts::Values(const TActivity& s, const int* ids, const int* ty
             if (id >= ciLapTime1 && id < ciLapAverage1 + LapColumnCount) {
                 if (!td)
                     continue;
-                if (laps < 0)
-                    laps = std::min(td->GetLaps(&lapTimes, &lapDistances), LapColumnCount);
-                const int lap = (id - ciLapTime1) % LapColumnCount;
-                if (lap >= laps)
+                if (laps < 0) {
+                    QStringList times;
+                    QStringList distances;
+                    laps = std::min(td->GetLaps(&times, &distances), LapColumnCount);
+                    for (int i = 0; i < laps; ++i) {
+                        lapTimes[size_t(i)] = TD::ReadTime(times.value(i));
+                        lapHasDistance[size_t(i)] = i < distances.size();
+                        if (lapHasDistance[size_t(i)])
+                            lapDistances[size_t(i)] = TD::ReadDistance(distances[i]);
+                    }
+                }
+                const size_t lap = size_t((id - ciLapTime1) % LapColumnCount);
+                if (int(lap) >= laps)
                     continue;
                 if (id < ciKmLapTime1)
-                    ok = stored(lapTimes.value(lap));
-                else if (lap < lapDistances.size())
-                    v = id < ciLapAverage1 ? TOrvelUtilTimeDate::KmTimeSeconds(lapTimes[lap], lapDistances[lap])
-                                           : TOrvelUtilTimeDate::SpeedValue(lapTimes[lap], lapDistances[lap]);
+                    ok = readTime(types[k], lapTimes[lap], v);
+                else if (lapHasDistance[lap])
+                    v = id < ciLapAverage1 ? TD::KmTimeSeconds(lapTimes[lap], lapDistances[lap])
+                                           : TD::SpeedValue(lapTimes[lap], lapDistances[lap]);
             } else if (id >= ciExercise1 && id < ciExercise1 + ExerciseColumnCount) {
                 if (family != TActivityFamily::Workout)
                     continue;
@@ -321,15 +389,15 @@ bool TActivityRowTexts::Values(const TActivity& s, const int* ids, const int* ty
                 case ciRestPulse: ok = stored(s.GetRestPulse()); break;
                 case ciMaxPulse: ok = stored(s.GetMaxPulse()); break;
                 case ciAveragePulse: ok = stored(s.GetAvgPulse()); break;
-                case ciDuration: ok = stored(duration); break;
-                case ciDistance: ok = stored(distance); break;
+                case ciDuration: ok = readTime(types[k], duration, v); break;
+                case ciDistance: ok = readDistance(types[k], distance, v); break;
                 case ciKmTime:
-                    if (td && !duration.isEmpty() && !distance.isEmpty())
-                        v = TOrvelUtilTimeDate::KmTimeSeconds(td->GetDuration(), td->GetDistance());
+                    if (bothGiven)
+                        v = TD::KmTimeSeconds(duration, distance);
                     break;
                 case ciSpeed:
-                    if (td && !duration.isEmpty() && !distance.isEmpty())
-                        v = TOrvelUtilTimeDate::SpeedValue(td->GetDuration(), td->GetDistance());
+                    if (bothGiven)
+                        v = TD::SpeedValue(duration, distance);
                     break;
                 case ciPar:
                 case ciStroke:
