@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDateTimeAxis>
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -220,7 +221,7 @@ TfrmReport::TfrmReport(QWidget* parent)
     chrtReport->setRubberBand(QChartView::RectangleRubberBand);
     chrtReport->viewport()->installEventFilter(this);
     // Below the plot the legend takes height rather than width, which the date labels need whole.
-    Chart()->legend()->setAlignment(Qt::AlignBottom);
+    Chart()->legend()->setAlignment(Qt::AlignRight);
     Chart()->setBackgroundBrush(Qt::white);
     layout->addWidget(chrtReport, 1);
 
@@ -568,6 +569,15 @@ void TfrmReport::DrawChart(int xIndex, const QString& yUnit, const QList<int>& y
     QAbstractAxis* leftAxis = makeAxis(yRef, yUnit, yLow, yHigh);
     chart->addAxis(bottom, Qt::AlignBottom);
     chart->addAxis(leftAxis, Qt::AlignLeft);
+    if (auto* dates = qobject_cast<QDateTimeAxis*>(bottom)) {
+        // As many dates as fit whole beside the legend; the axis would otherwise cut them all short.
+        const auto fitDates = [dates](const QRectF& area) {
+            const int width = QFontMetrics(dates->labelsFont()).horizontalAdvance(QStringLiteral("0000-00-00")) + 16;
+            dates->setTickCount(std::clamp(int(area.width() / width) + 1, 2, 12));
+        };
+        connect(chart, &QChart::plotAreaChanged, dates, fitDates);
+        fitDates(chart->plotArea());
+    }
     for (QAbstractSeries* s : chart->series()) {
         s->attachAxis(bottom);
         s->attachAxis(leftAxis);
