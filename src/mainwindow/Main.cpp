@@ -17,6 +17,7 @@
 #include "EntryPage.h"
 #include "LapEntry.h"
 #include "SearchPage.h"
+#include "Settings.h"
 #include "Sorting.h"
 #include "VitrakCommon.h"
 #include "Splash.h"
@@ -243,7 +244,7 @@ void TfrmMain::buildMenus()
     addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska..."), {},
                &TfrmMain::PreviewClick);
     addCommand(archive, QStringLiteral("mnuiClear"), QStringLiteral("&Rensa"));
-    addCommand(archive, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."));
+    addCommand(archive, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."), {}, &TfrmMain::SettingsClick);
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiDb"), QStringLiteral("&Byt användare..."));
     archive->addSeparator();
@@ -773,6 +774,11 @@ void TfrmMain::PulseClick()
     if (!m_frmPulse)
         m_frmPulse = new TfrmPulse(this);
     RunModal(*m_frmPulse);
+}
+
+void TfrmMain::SettingsClick()
+{
+    RunSettingsDialog(15);
 }
 
 void TfrmMain::HelpClick()

@@ -108,6 +108,7 @@ public:
     void ToolbarClick(int tag);
     void ShowClick(QAction* item);
     void HelpClick();
+    void SettingsClick();
     void AboutClick();
     void ExercisesClick();
     void PulseClick();
