@@ -17,7 +17,15 @@
 #include "EntryPage.h"
 #include "LapEntry.h"
 #include "SearchPage.h"
+#include "Calendar.h"
+#include "Course.h"
+#include "CourseReplay.h"
 #include "DbSelect.h"
+#include "Frequency.h"
+#include "Objectives.h"
+#include "Records.h"
+#include "Report.h"
+#include "Summary.h"
 #include "Settings.h"
 #include "Sorting.h"
 #include "VitrakCommon.h"
@@ -1053,10 +1061,18 @@ bool TfrmMain::SwitchUser(int user, const QString& name)
     app->StartDiaryCheck();
     app->UserSwitched();
     // The windows that study the diary showed the other user's sessions.
-    for (QWidget* w : std::initializer_list<QWidget*>{m_frmCourse, m_frmSummary, m_frmRecords, m_frmFrequency,
-                                                      m_frmReport, m_frmCalendar, m_frmReplay, m_frmObjectives})
-        if (w)
-            w->close();
+    const auto closeWindow = [](auto& window) {
+        if (window)
+            window->close();
+    };
+    closeWindow(m_frmCourse);
+    closeWindow(m_frmSummary);
+    closeWindow(m_frmRecords);
+    closeWindow(m_frmFrequency);
+    closeWindow(m_frmReport);
+    closeWindow(m_frmCalendar);
+    closeWindow(m_frmReplay);
+    closeWindow(m_frmObjectives);
     UpdateCommandStates();
     return opened;
 }
