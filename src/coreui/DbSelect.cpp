@@ -35,11 +35,11 @@ TfrmDbSelect::TfrmDbSelect(QWidget* parent) : QDialog(parent)
         const QString n = QString::number(i + 1);
         rgbDb[i] = new QRadioButton(QStringLiteral("Användare &") + n, area);
         rgbDb[i]->setObjectName(QStringLiteral("rgbDb") + n);
-        rgbDb[i]->setGeometry(8, 12 + 24 * i, 82, 17);
+        rgbDb[i]->setGeometry(8, 12 + 24 * i, 100, 17);
         group->addButton(rgbDb[i], i + 1);
         edtDbName[i] = new QLineEdit(area);
         edtDbName[i]->setObjectName(QStringLiteral("edtDbName") + n);
-        edtDbName[i]->setGeometry(92, 10 + 24 * i, 185, 21);
+        edtDbName[i]->setGeometry(110, 10 + 24 * i, 185, 21);
         QString name = QStringLiteral("Användare ") + n;
         if (namesOpen) {
             try {
@@ -53,7 +53,8 @@ TfrmDbSelect::TfrmDbSelect(QWidget* parent) : QDialog(parent)
         connect(edtDbName[i], &QLineEdit::textEdited, this, [this, i] { rgbDb[i]->setChecked(true); });
     }
     rgbDb[0]->setChecked(true);
-    area->setFixedSize(283, 111);
+    // Wide enough for the captions in full beside the name edits.
+    area->setFixedSize(303, 111);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +72,7 @@ TfrmDbSelect::TfrmDbSelect(QWidget* parent) : QDialog(parent)
     connect(btnHelp, &QPushButton::clicked, this,
             [] { RunGuarded([] { GetVitrakApp()->Help().ShowTopic(HelpTopic); }); });
     layout->addWidget(buttons);
-    setFixedSize(283, 152);
+    setFixedSize(303, 152);
     try {
         TDefRegistry user(TRegistryRoot::HKEY_CURRENT_USER);
         user.OpenKey(RegKeys::DbSelectWindowKey, true);

@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -126,6 +127,8 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent)
     layout->setContentsMargins(4, 4, 4, 0);
     pgctrlSettings = new QTabWidget(this);
     pgctrlSettings->setObjectName(QStringLiteral("pgctrlSettings"));
+    // All four tabs are in view at the window's own width.
+    pgctrlSettings->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 4px 7px; }"));
     layout->addWidget(pgctrlSettings, 1);
     buildMainPage();
     buildSummaryPage();
@@ -148,7 +151,8 @@ TfrmSettings::TfrmSettings(QWidget* parent) : QDialog(parent)
     layout->addWidget(buttons);
 
     setMinimumSize(395, 460);
-    resize(395, 460);
+    // The names page needs a little more than the smallest height to show its edits whole.
+    resize(395, std::max(460, sizeHint().height()));
     try {
         TDefRegistry::LoadFormPlacement(RegKeys::SettingWindowKey, this);
     } catch (const Exception&) {
@@ -189,14 +193,18 @@ void TfrmSettings::buildSummaryPage()
     tshSummary = new QWidget(pgctrlSettings);
     tshSummary->setObjectName(QStringLiteral("tshSummary"));
     pgctrlSettings->addTab(tshSummary, QStringLiteral("Summering"));
-    auto* layout = new QGridLayout(tshSummary);
+    auto* layout = new QHBoxLayout(tshSummary);
     layout->setContentsMargins(8, 8, 8, 8);
+    auto* left = new QVBoxLayout;
+    left->setSpacing(2);
     auto* label = new QLabel(QStringLiteral("A&ktiviteter"), tshSummary);
     chklstbxSummaryActivity = new QListWidget(tshSummary);
     chklstbxSummaryActivity->setObjectName(QStringLiteral("chklstbxSummaryActivity"));
     label->setBuddy(chklstbxSummaryActivity);
-    layout->addWidget(label, 0, 0);
-    layout->addWidget(chklstbxSummaryActivity, 1, 0, 4, 1);
+    left->addWidget(label);
+    left->addWidget(chklstbxSummaryActivity, 1);
+    layout->addLayout(left, 1);
+    auto* right = new QVBoxLayout;
     cmbbxTDTSummary = DropDown(tshSummary, QStringLiteral("cmbbxTDTSummary"), TdtUnits());
     cmbbxTSummary = DropDown(tshSummary, QStringLiteral("cmbbxTSummary"), TimeUnits());
     cmbbxGameSummary = DropDown(tshSummary, QStringLiteral("cmbbxGameSummary"), TimeUnits());
@@ -207,7 +215,6 @@ void TfrmSettings::buildSummaryPage()
         {QStringLiteral("Matchaktiviteter"), cmbbxGameSummary},
         {QStringLiteral("Distansaktiviteter"), cmbbxDistSummary},
     };
-    int row = 1;
     for (const auto& [title, box] : groups) {
         auto* group = new QGroupBox(title, tshSummary);
         auto* inner = new QVBoxLayout(group);
@@ -216,10 +223,10 @@ void TfrmSettings::buildSummaryPage()
         inner->addWidget(new QLabel(QStringLiteral("Summera enhet"), group));
         box->setParent(group);
         inner->addWidget(box);
-        layout->addWidget(group, row++, 1);
+        right->addWidget(group);
     }
-    layout->setColumnStretch(0, 1);
-    layout->setColumnStretch(1, 1);
+    right->addStretch(1);
+    layout->addLayout(right, 1);
 }
 
 void TfrmSettings::buildRecordsPage()
@@ -267,44 +274,49 @@ void TfrmSettings::buildNamesPage()
     tshActivities->setObjectName(QStringLiteral("tshActivities"));
     pgctrlSettings->addTab(tshActivities, QStringLiteral("Aktivitetsnamn"));
     auto* layout = new QGridLayout(tshActivities);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->setSpacing(4);
-    // Two columns of groups, one edit a line, so a name of full length shows whole.
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(2);
+    // The two groups of six with their long titles across the page, two edits a line; the
+    // others side by side, one edit a line, so a name of full length shows whole.
     const struct {
         const char* title;
         const char* prefix;
         int count;
         int unused; // the position of the edit that names no kind, 0 for none
-        int column;
+        int row;
+        int column; // -1 across the page
     } groups[] = {
-        {"Namn på &tid- och distansaktiviteter", "edtTDTName", 6, 6, 0},
-        {"Namn på &matchaktiviteter", "edtGameName", 3, 0, 0},
-        {"Namn på &fasta aktiviteter", "edtFixedName", 4, 0, 0},
-        {"Namn på t&idssaktiviteter", "edtTimeName", 6, 0, 1},
-        {"Namn på &distansaktiviteter", "edtDistName", 3, 3, 1},
-        {"Namn på &enkla aktiviteter", "edtSimpleName", 3, 3, 1},
+        {"Namn på &tid- och distansaktiviteter", "edtTDTName", 6, 6, 0, -1},
+        {"Namn på &matchaktiviteter", "edtGameName", 3, 0, 2, 0},
+        {"Namn på t&idssaktiviteter", "edtTimeName", 6, 0, 1, -1},
+        {"Namn på &distansaktiviteter", "edtDistName", 3, 3, 2, 1},
+        {"Namn på &enkla aktiviteter", "edtSimpleName", 3, 3, 3, 1},
+        {"Namn på &fasta aktiviteter", "edtFixedName", 4, 0, 3, 0},
     };
-    int rows[2] = {0, 0};
     for (const auto& g : groups) {
         auto* group = new QGroupBox(QString::fromUtf8(g.title), tshActivities);
-        auto* inner = new QVBoxLayout(group);
-        inner->setContentsMargins(6, 0, 6, 3);
-        inner->setSpacing(2);
+        auto* inner = new QGridLayout(group);
+        inner->setContentsMargins(6, 0, 6, 2);
+        inner->setSpacing(1);
+        const int perLine = g.column < 0 ? 2 : 1;
         for (int n = 1; n <= g.count; ++n) {
             auto* edit = new QLineEdit(group);
             edit->setObjectName(QString::fromLatin1(g.prefix) + QString::number(n));
             edit->setMaxLength(NameLength);
             if (n == g.unused)
                 edit->setEnabled(false);
-            inner->addWidget(edit);
+            inner->addWidget(edit, (n - 1) / perLine, (n - 1) % perLine);
             m_nameEdits << edit;
         }
         // The title's accelerator takes the focus to the group's first edit.
         if (QLineEdit* first = group->findChild<QLineEdit*>())
             group->setFocusProxy(first);
-        layout->addWidget(group, rows[g.column]++, g.column);
+        if (g.column < 0)
+            layout->addWidget(group, g.row, 0, 1, 2);
+        else
+            layout->addWidget(group, g.row, g.column);
     }
-    layout->setRowStretch(3, 1);
+    layout->setRowStretch(4, 1);
 }
 
 QLineEdit* TfrmSettings::NameEditByTag(int tag) const
