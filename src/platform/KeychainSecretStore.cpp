@@ -35,12 +35,13 @@ TJobEnd runJob(QKeychain::Job* job, int timeoutMs, const std::function<void(QKey
         case QKeychain::EntryNotFound:
             end = TJobEnd::NotFound;
             break;
-        case QKeychain::NoBackendAvailable:
-        case QKeychain::NotImplemented:
-            end = TJobEnd::Unavailable;
+        case QKeychain::CouldNotDeleteEntry:
+            end = TJobEnd::Failed;
             break;
         default:
-            end = TJobEnd::Failed;
+            // No service, one that cannot be reached (the backend reports a missing bus only as
+            // an unknown error), or one the person refused to unlock: not asked again this run.
+            end = TJobEnd::Unavailable;
             break;
         }
         loop.quit();
