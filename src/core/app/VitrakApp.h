@@ -66,6 +66,8 @@ public:
     void SetDiaryCheckHandler(std::function<void()> handler);
     // Sessions of the diary as the read counted them; -1 until it has passed.
     qint64 CheckedSessionCount() const { return m_checkedSessions; }
+    // Connects the current user's diary with the login of the settings, a server diary with its
+    // remembered password first; nobody is asked, so a refused login raises ELoginRefused.
     void OpenDiary();
     void CloseDiary();
     bool DiaryOpen() const;
@@ -74,6 +76,8 @@ public:
     void CloseForUserSwitch();
     void UserSwitched();
 
+    // The login of the settings. The password is only read there (an old installation may have
+    // one); the program never writes one to the settings.
     void ReadDbLogin(QString& userName, QString& password) const;
 
     // Where a server's password is kept between runs when the person asks for it; the desktop's
