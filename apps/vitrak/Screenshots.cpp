@@ -36,6 +36,8 @@
 #include "OrvelCalendar.h"
 #include "SessionEntry.h"
 #include "SearchPage.h"
+#include "Settings.h"
+#include "DbSelect.h"
 #include "Sorting.h"
 #include "Splash.h"
 #include "VitrakApp.h"
@@ -218,6 +220,25 @@ void RenderModelWindows(TShooter& shooter)
     TfrmPulseSelect* select = TfrmPulseSelect::Shared();
     select->SetSelection(ids, values);
     shooter.ShootAsDesigned(*select, QStringLiteral("pulseselect"));
+}
+
+// The settings window, each page as the main window opens it, and the user dialog.
+void RenderSettingsWindows(TShooter& shooter)
+{
+    TfrmSettings* settings = GetVitrakForms()->SettingsDialog();
+    settings->EnablePages(15);
+    settings->show();
+    const std::pair<QWidget*, const char*> pages[] = {{settings->tshMain, "settings-main"},
+                                                      {settings->tshSummary, "settings-summary"},
+                                                      {settings->tshRecords, "settings-records"},
+                                                      {settings->tshActivities, "settings-names"}};
+    for (const auto& [page, name] : pages) {
+        settings->pgctrlSettings->setCurrentWidget(page);
+        shooter.Shoot(*settings, QString::fromLatin1(name));
+    }
+    settings->hide();
+    TfrmDbSelect select;
+    shooter.ShootAsDesigned(select, QStringLiteral("dbselect"));
 }
 
 // The course windows over the diary's courses of its first time-and-distance kind.
@@ -541,6 +562,7 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     ShootExport(shooter, &main);
 
     RenderModelWindows(shooter);
+    RenderSettingsWindows(shooter);
     RenderCourseWindows(shooter, main);
 
     TfrmSplash splash;

@@ -1,4 +1,5 @@
 #include "RegistryKeys.h"
+#include "Database.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -27,6 +28,8 @@ QString AbsoluteDiaryFolder(const QString& folder)
 {
     if (folder.isEmpty())
         return DefaultDatabaseFolder();
+    if (IsServerName(folder))
+        return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
     const QString absolute = QDir::isRelativePath(folder) ? UserDataFolder() + QLatin1Char('/') + folder : folder;
     const QString clean = QDir::cleanPath(absolute);
     return clean.endsWith(QLatin1Char('/')) ? clean : clean + QLatin1Char('/');

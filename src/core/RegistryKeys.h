@@ -51,6 +51,8 @@ inline const QString CalendarWindowKey = SettingsKey + QStringLiteral("\\Calenda
 inline const QString RecordWindowKey = Sub(QStringLiteral("RecordWindow"));
 inline const QString RecordColumnsKey = Sub(QStringLiteral("RecordColumns"));
 inline const QString ObjectivesWindowKey = SettingsKey + QStringLiteral("\\ObjectivesWindow");
+inline const QString SettingWindowKey = Sub(QStringLiteral("SettingWindow"));
+inline const QString DbSelectWindowKey = Sub(QStringLiteral("DbSelectWindow"));
 inline const QString Visible = QStringLiteral("Visible");
 // name + "Toolbar" holds name + "Visible", name + "Top" and name + "Left"
 inline QString ToolbarKey(const QString& name) { return Sub(name + QStringLiteral("Toolbar")); }

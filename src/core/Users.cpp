@@ -1,4 +1,5 @@
 #include "Users.h"
+#include "Database.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,12 @@ void TUsers::SetNumber(int number)
 
 void TUsers::SetLocation(const QString& folder)
 {
+    // A server's folder is the server's to look in: the file is known to be there only once the
+    // server opens it.
+    if (IsServerName(folder)) {
+        m_location = folder;
+        return;
+    }
     // A relative folder would be looked up from wherever the program happened to be started.
     if (QDir::isRelativePath(folder) || !QFileInfo::exists(folder + FileName()))
         throw EUsers(QStringLiteral("Users 04"));

@@ -11,7 +11,8 @@ public:
     QString Name() const { return m_name; }
     void SetName(const QString& name) { m_name = name; }
     QString Location() const { return m_location; }
-    // Accepts only an absolute folder that holds this user's diary file.
+    // Accepts only an absolute folder that holds this user's diary file, or a server's folder
+    // ("host:/folder/").
     void SetLocation(const QString& folder);
     QString FileName() const { return FileNameFor(m_number); }
     QString FullPath() const { return m_location + FileName(); }

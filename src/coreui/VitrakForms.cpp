@@ -2,6 +2,7 @@
 
 #include "Find.h"
 #include "GenericName.h"
+#include "Settings.h"
 #include "Sorting.h"
 
 #include <QDialog>
@@ -46,6 +47,13 @@ TfrmGenericName* TVitrakForms::NameDialog()
     if (!m_nameDialog)
         m_nameDialog = std::make_unique<TfrmGenericName>();
     return m_nameDialog.get();
+}
+
+TfrmSettings* TVitrakForms::SettingsDialog()
+{
+    if (!m_settingsDialog)
+        m_settingsDialog = std::make_unique<TfrmSettings>();
+    return m_settingsDialog.get();
 }
 
 QDialog* TVitrakForms::SharedDialog(const QString& name, const std::function<QDialog*()>& make)

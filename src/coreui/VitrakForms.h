@@ -12,6 +12,7 @@
 class TfrmSort;
 class TfrmFind;
 class TfrmGenericName;
+class TfrmSettings;
 class QDialog;
 
 // Services every window shares: the busy cursor and, as they are built, the shared dialogs and
@@ -32,6 +33,8 @@ public:
     TfrmSort* SortDialog();
     TfrmFind* FindDialog();
     TfrmGenericName* NameDialog();
+    // "Inställningar"; the opener chooses its pages (EnablePages) and runs it modally.
+    TfrmSettings* SettingsDialog();
     // A shared dialog of a window library above this one (the course chooser, the zone picker):
     // made by make on first use under its name and kept, like the dialogs above, for the run.
     QDialog* SharedDialog(const QString& name, const std::function<QDialog*()>& make);
@@ -47,6 +50,7 @@ private:
     std::unique_ptr<TfrmSort> m_sortDialog;
     std::unique_ptr<TfrmFind> m_findDialog;
     std::unique_ptr<TfrmGenericName> m_nameDialog;
+    std::unique_ptr<TfrmSettings> m_settingsDialog;
     std::map<QString, std::unique_ptr<QDialog>> m_sharedDialogs;
 };
 

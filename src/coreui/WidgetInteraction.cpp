@@ -1,4 +1,5 @@
 #include "WidgetInteraction.h"
+#include "PasswordDialog.h"
 #include "CDialog.h"
 
 #include <QAbstractButton>
@@ -103,6 +104,16 @@ QString TWidgetInteraction::BrowseForFolder(const QString& title, const QString&
     if (RunModal(browser) != QDialog::Accepted)
         return QString();
     return browser.ChosenFolder();
+}
+
+bool TWidgetInteraction::AskPassword(const TPasswordRequest& request, QString& password, bool& remember)
+{
+    TfrmPassword dialog(QApplication::activeWindow());
+    dialog.SetRequest(request.UserName, request.Diary, request.Again, request.CanRemember);
+    const bool given = RunModal(dialog) == QDialog::Accepted;
+    password = given ? dialog.Password() : QString();
+    remember = given && dialog.Remember();
+    return given;
 }
 
 void TWidgetInteraction::ShowStatus(const QString& text)

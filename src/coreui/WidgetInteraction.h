@@ -41,6 +41,7 @@ public:
     quint16 ShowMessage(const QString& text, int kind, int buttons, const QString& code) override;
     QString BrowseForFolder(const QString& title, const QString& fileName) override;
     void ShowStatus(const QString& text) override;
+    bool AskPassword(const TPasswordRequest& request, QString& password, bool& remember) override;
 
 private:
     std::function<void(const QString&)> m_status;

@@ -17,6 +17,16 @@
 #include "EntryPage.h"
 #include "LapEntry.h"
 #include "SearchPage.h"
+#include "Calendar.h"
+#include "Course.h"
+#include "CourseReplay.h"
+#include "DbSelect.h"
+#include "Frequency.h"
+#include "Objectives.h"
+#include "Records.h"
+#include "Report.h"
+#include "Summary.h"
+#include "Settings.h"
 #include "Sorting.h"
 #include "VitrakCommon.h"
 #include "Splash.h"
@@ -244,9 +254,9 @@ void TfrmMain::buildMenus()
     addCommand(archive, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska..."), {},
                &TfrmMain::PreviewClick);
     addCommand(archive, QStringLiteral("mnuiClear"), QStringLiteral("&Rensa"));
-    addCommand(archive, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."));
+    addCommand(archive, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."), {}, &TfrmMain::SettingsClick);
     archive->addSeparator();
-    addCommand(archive, QStringLiteral("mnuiDb"), QStringLiteral("&Byt användare..."));
+    addCommand(archive, QStringLiteral("mnuiDb"), QStringLiteral("&Byt användare..."), {}, &TfrmMain::DbClick);
     archive->addSeparator();
     QAction* close = addCommand(archive, QStringLiteral("mnuiClose"), QStringLiteral("&Avsluta"),
                                 QKeySequence(Qt::ALT | Qt::Key_F4));
@@ -776,6 +786,11 @@ void TfrmMain::PulseClick()
     RunModal(*m_frmPulse);
 }
 
+void TfrmMain::SettingsClick()
+{
+    RunSettingsDialog(15);
+}
+
 void TfrmMain::HelpClick()
 {
     GetVitrakApp()->Help().ShowTopic(HelpTopic());
@@ -923,7 +938,32 @@ void TfrmMain::openDiary()
             SetStatusText(text);
             repaint();
         });
-        opened = app->OpenDiaryInteractive(ui);
+        opened = loadDiary(ui);
+    }
+    if (!opened) {
+        terminate(1);
+        return;
+    }
+    // The window has what it needs from the diary; the read of the rest runs beside it.
+    app->StartDiaryCheck();
+    RunGuarded([app] { app->ShowHelpAtStartup(); });
+    Q_EMIT DiaryOpened();
+    if (!m_screenshotFile.isEmpty()) {
+        QTimer::singleShot(200, this, [this] {
+            if (m_splash)
+                m_splash->close();
+            grab().save(m_screenshotFile);
+            QTextStream(stdout) << windowTitle() << Qt::endl;
+            terminate(0);
+        });
+    }
+}
+
+bool TfrmMain::loadDiary(TUserInteraction& ui)
+{
+    TVitrakApp* app = GetVitrakApp();
+    bool opened = app->OpenDiaryInteractive(ui);
+    {
         if (opened) {
             setWindowTitle(QStringLiteral("Kvistra - ") + app->UserName());
             RunGuarded([this] {
@@ -949,23 +989,93 @@ void TfrmMain::openDiary()
             m_openedStatus = StatusText();
         }
     }
-    if (!opened) {
-        terminate(1);
+    return opened;
+}
+
+namespace {
+// The opening's messages during a switch: the program goes on with the diary that was open, so
+// the note that it ends becomes one that says so.
+class TSwitchInteraction : public TWidgetInteraction
+{
+public:
+    TSwitchInteraction(std::function<void(const QString&)> status, bool goesBack)
+        : TWidgetInteraction(std::move(status)), m_goesBack(goesBack)
+    {
+    }
+    quint16 ShowMessage(const QString& text, int kind, int buttons, const QString& code) override
+    {
+        QString shown = text;
+        if (m_goesBack)
+            shown.replace(QStringLiteral("Applikationen kommer nu att avslutas."),
+                          QStringLiteral("Dagboken som var öppen öppnas igen."));
+        return TWidgetInteraction::ShowMessage(shown, kind, buttons, code);
+    }
+    // The user dialog offered only users whose diary is there; one that has gone since is not
+    // looked for elsewhere, which would move every user's folder.
+    QString BrowseForFolder(const QString&, const QString&) override { return QString(); }
+
+private:
+    bool m_goesBack;
+};
+} // namespace
+
+void TfrmMain::DbClick()
+{
+    if (!m_frmDbSelect)
+        m_frmDbSelect = new TfrmDbSelect(this);
+    if (RunModal(*m_frmDbSelect) != QDialog::Accepted || m_frmDbSelect->SelectedUser() == 0)
         return;
+    SwitchUser(m_frmDbSelect->SelectedUser(), m_frmDbSelect->SelectedName());
+}
+
+bool TfrmMain::SwitchUser(int user, const QString& name)
+{
+    TVitrakApp* app = GetVitrakApp();
+    const int oldUser = app->UserNumber();
+    const QString oldName = app->UserName();
+    const auto status = [this](const QString& text) {
+        SetStatusText(text);
+        repaint();
+    };
+    bool opened = false;
+    {
+        TBusyScope busy(QStringLiteral("Vitrak"));
+        app->CloseForUserSwitch();
+        app->SetUserNumber(user);
+        app->SetUserName(name);
+        app->ReadColumnSettingId();
+        TSwitchInteraction ui(status, true);
+        opened = loadDiary(ui);
+        if (!opened) {
+            if (app->DiaryOpen())
+                app->CloseDiary();
+            app->SetUserNumber(oldUser);
+            app->SetUserName(oldName);
+            app->ReadColumnSettingId();
+            TSwitchInteraction again(status, false);
+            if (!loadDiary(again)) {
+                terminate(1);
+                return false;
+            }
+        }
     }
-    // The window has what it needs from the diary; the read of the rest runs beside it.
     app->StartDiaryCheck();
-    RunGuarded([app] { app->ShowHelpAtStartup(); });
-    Q_EMIT DiaryOpened();
-    if (!m_screenshotFile.isEmpty()) {
-        QTimer::singleShot(200, this, [this] {
-            if (m_splash)
-                m_splash->close();
-            grab().save(m_screenshotFile);
-            QTextStream(stdout) << windowTitle() << Qt::endl;
-            terminate(0);
-        });
-    }
+    app->UserSwitched();
+    // The windows that study the diary showed the other user's sessions.
+    const auto closeWindow = [](auto& window) {
+        if (window)
+            window->close();
+    };
+    closeWindow(m_frmCourse);
+    closeWindow(m_frmSummary);
+    closeWindow(m_frmRecords);
+    closeWindow(m_frmFrequency);
+    closeWindow(m_frmReport);
+    closeWindow(m_frmCalendar);
+    closeWindow(m_frmReplay);
+    closeWindow(m_frmObjectives);
+    UpdateCommandStates();
+    return opened;
 }
 
 void TfrmMain::diaryChecked()

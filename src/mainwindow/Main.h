@@ -35,6 +35,8 @@ class TfrmExercise;
 class TfrmPulse;
 class TfrmColumnPresets;
 class TfrmSplash;
+class TfrmDbSelect;
+class TUserInteraction;
 
 // The pages of the main window, in their order.
 enum TMainPage : int { pgSearch = 0, pgEdit = 1, pgNew = 2, pgResult = 3 };
@@ -108,6 +110,12 @@ public:
     void ToolbarClick(int tag);
     void ShowClick(QAction* item);
     void HelpClick();
+    void SettingsClick();
+    // "Byt användare...": the user dialog, then the switch to the chosen user's diary.
+    void DbClick();
+    // Closes the open diary and opens user's; when that diary cannot be opened the person is told
+    // and the one that was open is opened again. False when neither could be opened.
+    bool SwitchUser(int user, const QString& name);
     void AboutClick();
     void ExercisesClick();
     void PulseClick();
@@ -221,6 +229,8 @@ private:
     void clearResult();
     void updateResultPosition();
     void updateToolbarChecks();
+    // The opening's checks and the filling of the window from the diary; false when it failed.
+    bool loadDiary(TUserInteraction& ui);
     void openDiary();
     // The whole-diary read of the opening has finished: a damaged diary ends the program as a
     // failed opening does; otherwise the status bar gets the count of sessions.
@@ -292,6 +302,7 @@ private:
     QPointer<TfrmObjectives> m_frmObjectives;
     QPointer<TfrmReplay> m_frmReplay;
     QPointer<TfrmReport> m_frmReport;
+    QPointer<TfrmDbSelect> m_frmDbSelect;
     TSubjectObserver m_observer;
     TObservationCode m_lastCode = ocIdle;
     // Map the drop-down lists' entries to database ids: column presets, exercise programs, and

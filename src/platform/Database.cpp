@@ -58,7 +58,48 @@ QString errorText(const QSqlError& error)
         text = driver + QLatin1Char('\n') + text;
     return text;
 }
+
+void addDpbString(QByteArray& dpb, char tag, const QByteArray& value)
+{
+    dpb.append(tag);
+    dpb.append(char(qMin<qsizetype>(value.size(), 255)));
+    dpb.append(value.left(255));
+}
+
+// The driver reports a refused login only as a general error code shared with a lost network;
+// the client library's own status vector names it. Asked only after the driver's attempt failed.
+bool loginRefused(const QString& name, const QString& user, const QString& password)
+{
+    const FbClient* fb = FbClient::Instance();
+    if (!fb)
+        return false;
+    QByteArray dpb;
+    dpb.append(char(isc_dpb_version1));
+    dpb.append(char(isc_dpb_utf8_filename));
+    dpb.append(char(0));
+    addDpbString(dpb, char(isc_dpb_user_name), user.toUtf8());
+    QByteArray secret = password.toUtf8();
+    addDpbString(dpb, char(isc_dpb_password), secret);
+    secret.fill('\0');
+    const QByteArray path = name.toUtf8();
+    ISC_STATUS_ARRAY status{};
+    isc_db_handle handle = 0;
+    const ISC_STATUS result =
+        fb->attach_database(status, short(path.size()), path.constData(), &handle, short(dpb.size()), dpb.constData());
+    dpb.fill('\0');
+    if (result == 0) {
+        ISC_STATUS_ARRAY ignored{};
+        fb->detach_database(ignored, &handle);
+        return false;
+    }
+    return status[0] == 1 && status[1] == isc_login;
+}
 } // namespace
+
+bool IsServerName(const QString& name)
+{
+    return name.indexOf(QLatin1Char(':')) > 1;
+}
 
 TDatabase::TDatabase()
     : m_connection(QStringLiteral("kvistra-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1)))
@@ -99,7 +140,7 @@ void TDatabase::Open()
     QString host;
     QString file = m_name;
     const int colon = m_name.indexOf(QLatin1Char(':'));
-    if (colon > 1) {
+    if (IsServerName(m_name)) {
         host = m_name.left(colon);
         file = m_name.mid(colon + 1);
     }
@@ -111,6 +152,8 @@ void TDatabase::Open()
     if (!db.open()) {
         const QString message = errorText(db.lastError());
         db.setPassword(QString());
+        if (!host.isEmpty() && loginRefused(m_name, param(QStringLiteral("USER_NAME")), param(QStringLiteral("PASSWORD"))))
+            throw ELoginRefused(message);
         throw EIBInterBaseError(message);
     }
     // The password is needed only to connect; keep it out of the driver's memory afterwards.

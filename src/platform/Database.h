@@ -16,6 +16,12 @@ class TStatementCache;
 
 // An error reported by the database server or its client library; the message is the server's.
 KV_EXCEPTION(EIBInterBaseError, Exception)
+// The server refused the user name and password; the message is the server's.
+KV_EXCEPTION(ELoginRefused, EIBInterBaseError)
+
+// Whether a database name ("host:/path") or a diary folder ("host:/folder/") names a server; a
+// plain path, also "C:\..." on Windows, is the embedded engine's.
+bool IsServerName(const QString& name);
 
 // One connection to a diary database with its default transaction. The name is a full path for
 // the embedded engine or "host:/path" for a server. Statements outside an explicit transaction

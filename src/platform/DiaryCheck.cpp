@@ -33,10 +33,11 @@ isc_db_handle attachmentOf(TDatabase& db)
 }
 } // namespace
 
-TDiaryCheck::TDiaryCheck(const QString& path, const QString& userName, std::function<void()> finished)
+TDiaryCheck::TDiaryCheck(const QString& path, const QString& userName, const QString& password,
+                         std::function<void()> finished)
     : m_state(std::make_shared<State>())
 {
-    m_state->worker = std::thread([state = m_state, path, userName, finished] {
+    m_state->worker = std::thread([state = m_state, path, userName, password, finished] {
         TOutcome outcome = Passed;
         QString message;
         qint64 sessions = -1;
@@ -45,6 +46,8 @@ TDiaryCheck::TDiaryCheck(const QString& path, const QString& userName, std::func
             TDatabase db;
             db.SetDatabaseName(path);
             db.Params() << QStringLiteral("USER_NAME=") + userName;
+            if (!password.isEmpty())
+                db.Params() << QStringLiteral("PASSWORD=") + password;
             bool stop = false;
             {
                 std::lock_guard guard(state->lock);

@@ -18,9 +18,11 @@ public:
         Cancelled, // stopped before the end; nothing is known
     };
 
-    // Starts the read of the diary at path with the user name given; finished is called once,
-    // in the worker thread, when the outcome is known.
-    TDiaryCheck(const QString& path, const QString& userName, std::function<void()> finished = {});
+    // Starts the read of the diary at path with the login given (a server's diary needs the
+    // password, the embedded engine none); finished is called once, in the worker thread, when the
+    // outcome is known.
+    TDiaryCheck(const QString& path, const QString& userName, const QString& password,
+                std::function<void()> finished = {});
     // Stops a read still running and waits for the worker.
     ~TDiaryCheck();
     TDiaryCheck(const TDiaryCheck&) = delete;

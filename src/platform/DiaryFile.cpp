@@ -18,12 +18,6 @@ namespace {
 constexpr int HeaderPageType = 1;
 constexpr int PageSizeOffset = 16;
 
-bool isServerName(const QString& name)
-{
-    // "host:/path" names a server, as in TDatabase::Open; "C:\..." is a local path.
-    return name.indexOf(QLatin1Char(':')) > 1;
-}
-
 void addSpbString(QByteArray& spb, char tag, const QByteArray& value)
 {
     spb.append(tag);
@@ -164,7 +158,7 @@ int DiaryFilePageSize(const QString& path)
 
 bool DiaryNeedsConversion(const QString& path, int pageSize)
 {
-    if (isServerName(path))
+    if (IsServerName(path))
         return false;
     const int current = DiaryFilePageSize(path);
     return current != 0 && current != pageSize;

@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(w.cplxgrdRecordsW->ColAlignment(4), int(caRight));
         QCOMPARE(MenuStates(w), QList<bool>(5, false));
         QVERIFY(w.mnuiSearch->isEnabled());
-        QVERIFY(!w.mnuiSettings->isEnabled());
+        QVERIFY(w.mnuiSettings->isEnabled());
 
         // The window names each kind while it is read, and the text goes when the search is done.
         QStringList shown;

@@ -131,7 +131,7 @@ private Q_SLOTS:
                  QStringList({"1", "1", QString::number(today.month()), QString::number(today.day())}));
         QVERIFY(w.mnuiSearch->isEnabled() && w.mnuiClear->isEnabled());
         QVERIFY(!w.mnuiSort->isEnabled() && !w.mnuiPrint->isEnabled() && !w.mnuiPreview->isEnabled());
-        QVERIFY(!w.mnuiSettings->isEnabled());
+        QVERIFY(w.mnuiSettings->isEnabled());
     }
 
     // Leaving a month edit limits the day beside it to that month's days in a leap year.
@@ -205,7 +205,7 @@ private Q_SLOTS:
         QCOMPARE(w.mnuiSort->isEnabled(), any);
         QCOMPARE(w.mnuiPrint->isEnabled(), any);
         QCOMPARE(w.mnuiPreview->isEnabled(), any);
-        QVERIFY(!w.mnuiSettings->isEnabled());
+        QVERIFY(w.mnuiSettings->isEnabled());
     }
 
     // Sorting by a title click or through the dialog keeps the year the person selected.

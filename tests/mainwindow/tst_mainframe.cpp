@@ -186,7 +186,7 @@ private Q_SLOTS:
         QCOMPARE(main->HiddenGrid()->FixedCols(), 0);
         QCOMPARE(main->HiddenGrid()->FixedRows(), 1);
         // a command whose window belongs to another part of the program is there but cannot be used
-        for (const char* name : {"mnuiRemove", "mnuiSettings"})
+        for (const char* name : {"mnuiRemove"})
             QVERIFY2(!main->Command(QString::fromLatin1(name))->isEnabled(), name);
     }
 

@@ -8,6 +8,7 @@
 #include "OrvelUtilGrid.h"
 #include "PrintCommand.h"
 #include "RegistryKeys.h"
+#include "Settings.h"
 #include "Sorting.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -56,8 +57,9 @@ TfrmRecords::TfrmRecords(QWidget* parent)
                            QKeySequence(Qt::CTRL | Qt::Key_U), &TfrmRecords::PrintClick);
     mnuiPreview = addCommand(file, QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska"), {},
                              &TfrmRecords::PreviewClick);
-    // The settings window is not there yet; the item shows where its records page will open.
-    mnuiSettings = addCommand(file, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."), {}, nullptr);
+    // Only the records page of the settings can be used from here.
+    mnuiSettings = addCommand(file, QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."), {},
+                              &TfrmRecords::SettingsClick);
     file->insertSeparator(CloseAction());
 
     // The window menu and the help menu are already on the bar; these go before them.
@@ -248,7 +250,11 @@ void TfrmRecords::updateMenus()
     mnuiPreview->setEnabled(any);
     mnuiFindText->setEnabled(any);
     mnuiFindTextAgain->setEnabled(any && !findText().isEmpty());
-    mnuiSettings->setEnabled(false);
+}
+
+void TfrmRecords::SettingsClick()
+{
+    RunSettingsDialog(4);
 }
 
 void TfrmRecords::resetGrids()

@@ -40,6 +40,7 @@ public:
     void SortClick();
     void PrintClick();
     void PreviewClick();
+    void SettingsClick();
     void FindTextClick();
     void FindTextAgainClick();
     void ShowPage(TRecordsPage page);

@@ -11,6 +11,7 @@
 #include "OrvelUtilTimeDate.h"
 #include "PrintCommand.h"
 #include "RegistryKeys.h"
+#include "Settings.h"
 #include "Sorting.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
@@ -96,8 +97,9 @@ TfrmSummary::TfrmSummary(QWidget* parent)
     mnuiPreview = addCommand(QStringLiteral("mnuiPreview"), QStringLiteral("&Förhandsgranska"), {},
                              &TfrmSummary::PreviewClick);
     mnuiClear = addCommand(QStringLiteral("mnuiClear"), QStringLiteral("&Rensa"), {}, &TfrmSummary::ClearClick);
-    // The settings window is not there yet; the item shows where its summary page will open.
-    mnuiSettings = addCommand(QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."), {}, nullptr);
+    // Only the summary page of the settings can be used from here.
+    mnuiSettings = addCommand(QStringLiteral("mnuiSettings"), QStringLiteral("&Inställningar..."), {},
+                              &TfrmSummary::SettingsClick);
     FileMenu()->insertSeparator(CloseAction());
 
     auto* area = new QWidget(this);
@@ -318,7 +320,6 @@ void TfrmSummary::updateMenus()
     mnuiSort->setEnabled(any);
     mnuiPrint->setEnabled(any);
     mnuiPreview->setEnabled(any);
-    mnuiSettings->setEnabled(false);
 }
 
 void TfrmSummary::showEvent(QShowEvent* event)
@@ -441,6 +442,11 @@ void TfrmSummary::printPreview(bool print)
     command.ColumnLimit = m_printGrid->ColCount();
     command.ReportTitle = ReportTitle();
     RunPrintCommand(command, print);
+}
+
+void TfrmSummary::SettingsClick()
+{
+    RunSettingsDialog(2);
 }
 
 void TfrmSummary::PrintClick()

@@ -33,6 +33,7 @@ public:
     void SortClick();
     void PrintClick();
     void PreviewClick();
+    void SettingsClick();
     // Leaving a month edit: an empty month is 1, and the day beside it is limited to the month's days
     // in a leap year.
     void numedtMonthExit(TNumericalEdit* month, TNumericalEdit* day);

@@ -14,6 +14,23 @@ public:
     virtual QString BrowseForFolder(const QString& title, const QString& fileName) = 0;
     // A progress text for the first status panel.
     virtual void ShowStatus(const QString& text) = 0;
+
+    // The password a database server asks for before it opens a diary.
+    struct TPasswordRequest {
+        QString UserName; // the server's user, shown
+        QString Diary;    // the diary being opened, shown
+        bool Again = false;       // the last password given was refused
+        bool CanRemember = false; // a secret store can keep the password
+    };
+    // True with the password and whether to remember it; false when the person cancels. Nothing
+    // is asked by default, which ends the opening.
+    virtual bool AskPassword(const TPasswordRequest& request, QString& password, bool& remember)
+    {
+        (void)request;
+        password.clear();
+        remember = false;
+        return false;
+    }
 };
 
 // Message kinds and buttons as numbers, for code that has no widgets.

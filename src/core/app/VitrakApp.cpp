@@ -300,7 +300,76 @@ bool TVitrakApp::DiaryOpen() const
     return m_database && m_database->Connected();
 }
 
+void TVitrakApp::SetSecretStore(std::shared_ptr<TSecretStore> store)
+{
+    m_secrets = store ? std::move(store) : std::make_shared<TNullSecretStore>();
+}
+
+QString TVitrakApp::SecretKey() const
+{
+    return QStringLiteral("diary%1@%2").arg(UserNumber()).arg(UserLocation());
+}
+
 void TVitrakApp::OpenDiary()
+{
+    QString userName;
+    QString password;
+    ReadDbLogin(userName, password);
+    if (IsServerName(UserLocation())) {
+        bool found = false;
+        const QString remembered = m_secrets->Read(SecretKey(), found);
+        if (found)
+            password = remembered;
+    }
+    openDiaryAs(userName, password);
+}
+
+bool TVitrakApp::logIn(TUserInteraction& ui)
+{
+    QString userName;
+    QString password;
+    ReadDbLogin(userName, password);
+    if (!IsServerName(UserLocation())) {
+        openDiaryAs(userName, password);
+        return true;
+    }
+    const QString key = SecretKey();
+    bool remembered = false;
+    const QString kept = m_secrets->Read(key, remembered);
+    if (remembered)
+        password = kept;
+    TUserInteraction::TPasswordRequest request;
+    request.UserName = userName;
+    request.Diary = QDir::toNativeSeparators(UserFullPath());
+    bool remember = false;
+    for (;;) {
+        try {
+            openDiaryAs(userName, password);
+            break;
+        } catch (const ELoginRefused&) {
+            // A password the server no longer takes is not offered again at the next opening.
+            if (remembered) {
+                m_secrets->Remove(key);
+                remembered = false;
+            }
+        }
+        request.CanRemember = m_secrets->Available();
+        if (!ui.AskPassword(request, password, remember)) {
+            ui.ShowMessage(QStringLiteral("Dagboken ") + request.Diary +
+                               QStringLiteral(" öppnas inte utan lösenord till databasservern. "
+                                              "Applikationen kommer nu att avslutas."),
+                           MsgKind::Error, MsgButtons::Ok);
+            return false;
+        }
+        request.Again = true;
+    }
+    // Only a password the person gave and the server took is kept; one from the store is there.
+    if (remember && request.Again)
+        m_secrets->Write(key, password);
+    return true;
+}
+
+void TVitrakApp::openDiaryAs(const QString& userName, const QString& password)
 {
     // Without a folder the name alone would be looked for wherever the program was started.
     if (UserLocation().isEmpty())
@@ -310,12 +379,18 @@ void TVitrakApp::OpenDiary()
     m_database->SetDatabaseName(UserFullPath());
     m_database->SetSQLDialect(3);
     m_database->Params().clear();
-    QString userName;
-    QString password;
-    ReadDbLogin(userName, password);
     m_database->Params() << QStringLiteral("USER_NAME=") + userName << QStringLiteral("PASSWORD=") + password;
-    m_database->Open();
+    try {
+        if (m_connect)
+            m_connect(*m_database);
+        else
+            m_database->Open();
+    } catch (...) {
+        m_database->Params().clear();
+        throw;
+    }
     m_database->Params().clear(); // the password is not kept once connected
+    m_checkPassword = password;
     if (m_names->Connected())
         m_names->Disconnect();
     m_names->SetDatabase(m_database.get());
@@ -372,6 +447,7 @@ void TVitrakApp::CloseDiary()
 {
     // The read of a diary being closed has nothing left to tell.
     stopDiaryCheck();
+    m_checkPassword.clear();
     if (m_names) {
         UnregisterActivityClasses();
         m_activities->Clear();
@@ -653,8 +729,11 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         return false;
     }
     const QString ends = QStringLiteral(" Applikationen kommer nu att avslutas.");
+    // A server's diary is the server's to find and to guard; the checks of a local file below
+    // have nothing to look at.
+    const bool server = IsServerName(UserLocation());
     // Without a folder there is nothing to look in; the working folder is never one.
-    if (UserLocation().isEmpty() || !QFileInfo::exists(UserFullPath())) {
+    if (!server && (UserLocation().isEmpty() || !QFileInfo::exists(UserFullPath()))) {
         const QString lookedAt = (UserLocation().isEmpty() ? m_storedLocation : UserLocation()) + UserFileName();
         const QString folder = ui.BrowseForFolder(QStringLiteral("Leta efter ") + UserFileName(), UserFileName());
         bool placed = false;
@@ -675,7 +754,7 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
     const QFileInfo file(UserFullPath());
     // The owner's write bit is the file's read-only mark; checking it as well keeps the rule the
     // same for an administrator, whom the file system would let write anyway.
-    if (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner)) {
+    if (!server && (!file.isWritable() || !(file.permissions() & QFileDevice::WriteOwner))) {
         ui.ShowMessage(QStringLiteral("Databasfilen ") + QDir::toNativeSeparators(file.filePath()) +
                            QStringLiteral(" är skrivskyddad.") + ends,
                        MsgKind::Error, MsgButtons::Ok);
@@ -694,7 +773,8 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         return false;
     try {
         ui.ShowStatus(QStringLiteral("Initierar databas..."));
-        OpenDiary();
+        if (!logIn(ui))
+            return false;
     } catch (const EIBInterBaseError& e) {
         if (DiaryOpen())
             CloseDiary();
@@ -717,14 +797,17 @@ void TVitrakApp::StartDiaryCheck()
     m_checkPending = false;
     stopDiaryCheck();
     QString userName;
-    QString password;
-    ReadDbLogin(userName, password);
+    QString configured;
+    ReadDbLogin(userName, configured);
+    // A server asks the check's connection for the password the opening's was taken with; it is
+    // kept no longer than that.
     m_checkedSessions = -1;
-    m_diaryCheck = std::make_unique<TDiaryCheck>(m_database->DatabaseName(), userName, [handler = m_checkHandler] {
+    m_diaryCheck = std::make_unique<TDiaryCheck>(m_database->DatabaseName(), userName, m_checkPassword, [handler = m_checkHandler] {
         std::lock_guard guard(handler->Lock);
         if (handler->Call)
             handler->Call();
     });
+    m_checkPassword.clear();
 }
 
 void TVitrakApp::stopDiaryCheck()

@@ -14,6 +14,7 @@
 #include "Database.h"
 #include "DiaryCheck.h"
 #include "Observer.h"
+#include "SecretStore.h"
 #include "Startup.h"
 #include "UserInteraction.h"
 #include "Users.h"
@@ -66,6 +67,8 @@ public:
     void SetDiaryCheckHandler(std::function<void()> handler);
     // Sessions of the diary as the read counted them; -1 until it has passed.
     qint64 CheckedSessionCount() const { return m_checkedSessions; }
+    // Connects the current user's diary with the login of the settings, a server diary with its
+    // remembered password first; nobody is asked, so a refused login raises ELoginRefused.
     void OpenDiary();
     void CloseDiary();
     bool DiaryOpen() const;
@@ -74,7 +77,22 @@ public:
     void CloseForUserSwitch();
     void UserSwitched();
 
+    // The login of the settings. The password is only read there (an old installation may have
+    // one); the program never writes one to the settings.
     void ReadDbLogin(QString& userName, QString& password) const;
+
+    // Where a server's password is kept between runs when the person asks for it; the desktop's
+    // store unless another is set (never null: an empty one sets the null store).
+    TSecretStore& SecretStore() { return *m_secrets; }
+    void SetSecretStore(std::shared_ptr<TSecretStore> store);
+    // The name under which the current user's server password is kept: one per diary user and
+    // server folder.
+    QString SecretKey() const;
+    // The step that connects the database once its name and login are set; the default is the
+    // database's own Open. Tests put a stand-in for a server here; an empty step restores the
+    // default.
+    using TConnector = std::function<void(TDatabase&)>;
+    void SetConnector(TConnector connect) { m_connect = std::move(connect); }
     TDefRegistry& Registry();
 
     // Settings record
@@ -288,8 +306,17 @@ private:
     // the engine says the file is damaged.
     static void showEngineRefusal(TUserInteraction& ui, const QString& path, const QString& reason);
     void stopDiaryCheck();
+    // Connects with the login given and loads what the windows need from the diary.
+    void openDiaryAs(const QString& userName, const QString& password);
+    // The opening's login: for a server diary a remembered password first, then the person's
+    // until the server takes one or the person cancels (false, the person has been told).
+    bool logIn(TUserInteraction& ui);
 
     std::unique_ptr<TStartup> m_startup;
+    std::shared_ptr<TSecretStore> m_secrets = CreateDesktopSecretStore();
+    TConnector m_connect;
+    // The password the server took, until the read of the whole diary has connected with it.
+    QString m_checkPassword;
     std::unique_ptr<TDiaryCheck> m_diaryCheck;
     qint64 m_checkedSessions = -1;
     bool m_checkPending = false; // opened, read not yet started
