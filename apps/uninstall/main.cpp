@@ -41,7 +41,7 @@ int main(int argc, char** argv)
             if (!msg)
                 return int(QDialog::Rejected);
             QTextStream(stderr) << msg->windowTitle() << ": " << msg->MessageMemo()->toPlainText() << Qt::endl;
-            if (msg->windowTitle() == QLatin1String("Fråga")) {
+            if (msg->windowTitle() == QStringLiteral("Fråga")) {
                 window.grab().save(folder + QStringLiteral("/uninstall-start.png"));
                 return int(mrYes);
             }
