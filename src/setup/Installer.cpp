@@ -130,7 +130,7 @@ QString DesktopEntryText(const QString& program, const QString& icon)
                           "Exec=%1\n"
                           "Icon=%2\n"
                           "Terminal=false\n"
-                          "Categories=Utility;Sports;\n"
+                          "Categories=Education;Sports;\n"
                           "Keywords=träning;dagbok;löpning;\n")
         .arg(DesktopExecArgument(program), icon);
 }
