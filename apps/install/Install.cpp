@@ -172,7 +172,7 @@ void TfrmInstall::btnOKClick()
     if (!engineReady())
         return;
     try {
-        m_prefix = CheckedPrefix(m_options.Prefix);
+        m_prefix = RealPathOf(CheckedPrefix(m_options.Prefix));
     } catch (const Exception& e) {
         ShowMsg(e.Message(), mkError, mbOk);
         return;
@@ -184,6 +184,7 @@ void TfrmInstall::btnOKClick()
     pgsbrInstall->setValue(0);
 
     TInstallRecorder recorder;
+    recorder.SetRoots({m_prefix, TInstallLayout::MenuFolder(), TInstallLayout::IconFolder()});
     m_recorder = &recorder;
     const TInstallLayout layout(m_prefix);
     // A run over an earlier installation keeps the folders that one made on the list.

@@ -143,8 +143,15 @@ QString TfrmUninstall::removeListed()
     } catch (const Exception& e) {
         return e.Message() + QStringLiteral(". Ingenting togs bort.");
     }
-    // The list itself goes last, once everything else it names is gone.
+    // The list itself goes last, once everything else it names is gone, and with it the folders
+    // that hold it.
     manifest.entries.removeAll(listEntry);
+    TInstallManifest folders;
+    for (const TManifestEntry& e : manifest.entries)
+        if (e.kind == TManifestEntry::Folder && IsInside(entry.Manifest, e.path))
+            folders.entries << e;
+    for (const TManifestEntry& e : folders.entries)
+        manifest.entries.removeAll(e);
 
     const TRemovalResult result = RemoveInstalled(manifest, bounds, [this](const QString& line, int percent) {
         addLine(line);
@@ -166,12 +173,10 @@ QString TfrmUninstall::removeListed()
         return QStringLiteral("Förteckningen %1 kunde inte tas bort. Kvistra står kvar i listan över installerade "
                               "program, så att du kan försöka igen.")
             .arg(entry.Manifest);
-    // The folders that held the list, now empty, go with it.
-    TInstallManifest folders;
-    for (const TManifestEntry& e : manifest.entries)
-        if (e.kind == TManifestEntry::Folder && IsInside(entry.Manifest, e.path))
-            folders.entries << e;
-    RemoveInstalled(folders, bounds);
+    const TRemovalResult held = RemoveInstalled(folders, bounds, [this](const QString& line, int) { addLine(line); });
+    if (!held.Complete())
+        return QStringLiteral("Mappen med förteckningen kunde inte tas bort. Kvistra står kvar i listan över "
+                              "installerade program, så att du kan försöka igen.");
     RemoveUninstallEntry();
     return {};
 }

@@ -16,12 +16,12 @@ TInstallLayout::TInstallLayout(const QString& prefix) : m_prefix(prefix) {}
 
 QString TInstallLayout::MenuFolder()
 {
-    return RegKeys::UserDataFolder() + QStringLiteral("/applications");
+    return RealPathOf(RegKeys::UserDataFolder() + QStringLiteral("/applications"));
 }
 
 QString TInstallLayout::IconFolder()
 {
-    return RegKeys::UserDataFolder() + QStringLiteral("/icons");
+    return RealPathOf(RegKeys::UserDataFolder() + QStringLiteral("/icons"));
 }
 
 QString DefaultPrefix()
@@ -67,10 +67,27 @@ void TInstallRecorder::MakeFolder(const QString& path)
     for (const QString& folder : missing) {
         if (!QDir().mkdir(folder))
             throw EInstall(QStringLiteral("Kan inte skapa mappen %1").arg(folder));
-        add({TManifestEntry::Folder, folder});
+        for (const QString& root : m_roots)
+            if (IsInside(folder, root, true)) {
+                add({TManifestEntry::Folder, folder});
+                break;
+            }
     }
     if (!QFileInfo(clean).isDir())
         throw EInstall(QStringLiteral("%1 är ingen mapp").arg(clean));
+}
+
+QString RealPathOf(const QString& path)
+{
+    QString existing = QDir::cleanPath(path);
+    QString rest;
+    while (!QFileInfo::exists(existing) && existing != QLatin1String("/")) {
+        rest = QFileInfo(existing).fileName() + (rest.isEmpty() ? QString() : QLatin1Char('/') + rest);
+        existing = QFileInfo(existing).path();
+    }
+    const QString real = QFileInfo(existing).canonicalFilePath();
+    const QString base = real.isEmpty() ? existing : real;
+    return rest.isEmpty() ? base : QDir::cleanPath(base + QLatin1Char('/') + rest);
 }
 
 void TInstallRecorder::WriteFile(const QString& target, const QByteArray& content, bool executable)

@@ -51,6 +51,9 @@ public:
     // Entries of an earlier run of the same installation: folders it made and that still exist
     // stay recorded as made by the installation.
     void KeepFoldersOf(const TInstallManifest& earlier);
+    // Folders made outside these (the user's data folder, say) are not the installation's own and
+    // are not listed.
+    void SetRoots(const QStringList& roots) { m_roots = roots; }
     void MakeFolder(const QString& path);
     // Writes whole or not at all. A link standing where the file goes is replaced, never followed.
     void WriteFile(const QString& target, const QByteArray& content, bool executable);
@@ -61,7 +64,12 @@ public:
 private:
     void add(const TManifestEntry& entry);
     QList<TManifestEntry> m_entries;
+    QStringList m_roots;
 };
+
+// The path with its existing part resolved to the real folder, so that what the installation
+// lists matches what the uninstaller finds when it resolves the same folders.
+QString RealPathOf(const QString& path);
 
 // The program path as a menu entry's Exec field carries it: quoted, with the characters the
 // desktop entry format reserves escaped, so a path with blanks or quotes starts the right file.

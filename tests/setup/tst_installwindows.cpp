@@ -43,10 +43,11 @@ struct Home {
     // Making a diary writes through to disk at every step and takes long on a busy machine, so
     // only the cases about making diaries make them; the others start with copies of one made
     // diary in place, which the installation keeps. "1234" names the users whose copies are there.
-    explicit Home(const QString& diariesThere = QStringLiteral("1234"))
+    explicit Home(const QString& diariesThere = QStringLiteral("1234"),
+                  const QString& dataBelow = QStringLiteral(".local/share"))
     {
         qputenv("HOME", QFile::encodeName(dir.path()));
-        qputenv("XDG_DATA_HOME", QFile::encodeName(at(QStringLiteral(".local/share"))));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(at(dataBelow)));
         RegistryStore::OverrideFiles(userFile(), machineFile(), {at(QStringLiteral("xdg/Orvel/VitrakMachine.ini"))});
         QDir().mkpath(payload());
         for (const char* name : {"vitrak", "Vitrak.rcc", "uninstall"})
@@ -396,13 +397,16 @@ private Q_SLOTS:
     void uninstallAfterInstall_data()
     {
         QTest::addColumn<int>("answer");
-        QTest::newRow("Ja") << int(mrYes);
-        QTest::newRow("Nej") << int(mrNo);
+        QTest::addColumn<QString>("dataBelow");
+        QTest::newRow("Ja") << int(mrYes) << QStringLiteral(".local/share");
+        QTest::newRow("Ja, data folder outside the installation folder") << int(mrYes) << QStringLiteral("data");
+        QTest::newRow("Nej") << int(mrNo) << QStringLiteral(".local/share");
     }
     void uninstallAfterInstall()
     {
         QFETCH(int, answer);
-        Home home;
+        QFETCH(QString, dataBelow);
+        Home home(QStringLiteral("1234"), dataBelow);
         QVERIFY2(install(home, QString()), qPrintable(allShown() + m_lastMemo));
         Home::write(home.userFile(), "[Settings]\nLapCalc=1\n");
         const QStringList installed = home.files();
@@ -428,6 +432,8 @@ private Q_SLOTS:
         left.sort();
         QCOMPARE(home.files(), left);
         QVERIFY(!QFileInfo::exists(home.at(QStringLiteral(".local/lib"))));
+        QVERIFY(!QFileInfo::exists(TInstallLayout::MenuFolder()));
+        QVERIFY2(!m_lastMemo.contains(QStringLiteral("Tas inte bort")), qPrintable(m_lastMemo));
         QVERIFY(!ReadUninstallEntry().Exists);
         QCOMPARE(Home::machineValue(RegKeys::Base, RegKeys::DiaryVersion), QStringLiteral("2.3.0"));
         QVERIFY(m_lastMemo.contains(QStringLiteral("Följande filer togs inte bort:")));
