@@ -52,6 +52,7 @@ TfrmInstall::TfrmInstall(const TInstallOptions& options, std::shared_ptr<IServer
     moInstall->setReadOnly(true);
     moInstall->setFrameShape(QFrame::NoFrame);
     moInstall->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    moInstall->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     QPalette pal = moInstall->palette();
     pal.setColor(QPalette::Base, palette().color(QPalette::Window));
     moInstall->setPalette(pal);

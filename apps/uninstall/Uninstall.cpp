@@ -57,6 +57,7 @@ TfrmUninstall::TfrmUninstall(const QString& manifest, QWidget* parent)
     moUninstall->setObjectName(QStringLiteral("moUninstall"));
     moUninstall->setReadOnly(true);
     moUninstall->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    moUninstall->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     moUninstall->setLineWrapMode(QPlainTextEdit::WidgetWidth);
     QPalette pal = moUninstall->palette();
     pal.setColor(QPalette::Base, palette().color(QPalette::Window));
@@ -225,5 +226,8 @@ void TfrmUninstall::showKept()
     if (!settings.isEmpty())
         addLine(QStringLiteral("inställningarna %1,").arg(settings.join(QStringLiteral(" och "))));
     addLine(QStringLiteral("Firebird-paketen libfbclient2, firebird3.0-server-core och libqt6sql6-ibase"));
+    // What was kept is what the person reads last.
+    moUninstall->moveCursor(QTextCursor::End);
+    moUninstall->ensureCursorVisible();
     btnClose->setFocus();
 }

@@ -47,9 +47,12 @@ int main(int argc, char** argv)
             }
             return int(mrOk);
         });
+        // The picture is taken once the window has laid out its last state.
         window.OnFinished = [&window, folder] {
-            window.grab().save(folder + QStringLiteral("/uninstall-klar.png"));
-            QTimer::singleShot(0, &window, &QDialog::accept);
+            QTimer::singleShot(100, &window, [&window, folder] {
+                window.grab().save(folder + QStringLiteral("/uninstall-klar.png"));
+                window.accept();
+            });
         };
     }
     window.exec();
