@@ -22,7 +22,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   qtkeychain-qt6-dev
-  poppler-utils
+  poppler-utils appstream desktop-file-utils dpkg-dev
   clang libclang-rt-14-dev llvm
 )
 

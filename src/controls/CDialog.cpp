@@ -20,7 +20,8 @@ struct ButtonDef {
     int result;
 };
 constexpr ButtonDef buttonDefs[] = {
-    {mbYes, u"&Ja", mrYes}, {mbNo, u"&Nej", mrNo}, {mbOk, u"&Ok", mrOk}, {mbCancel, u"&Avbryt", mrCancel}};
+    {mbYes, u"&Ja", mrYes},           {mbNo, u"&Nej", mrNo},         {mbOk, u"&Ok", mrOk},
+    {mbCancel, u"&Avbryt", mrCancel}, {mbIgnore, u"&Ignorera", mrIgnore}, {mbAbort, u"&Avbryt", mrAbort}};
 
 QString captionOf(int kind)
 {
@@ -134,6 +135,8 @@ TMsgDialog::TMsgDialog(const QString& message, int kind, int buttons, const QStr
     const bool yes = buttons & mbYes;
     if (buttons & mbCancel)
         m_escapeResult = mrCancel;
+    else if (buttons & mbAbort)
+        m_escapeResult = mrAbort;
     else if (n == 1 && (buttons & mbOk))
         m_escapeResult = mrOk;
     else if (n == 2 && yes && (buttons & mbNo))

@@ -23,12 +23,15 @@ enum TMsgButton : int {
     mbNo = 2,     // "&Nej", result 7
     mbOk = 4,     // "&Ok", result 1
     mbCancel = 8, // "&Avbryt", result 2
+    mbIgnore = 16, // "&Ignorera", result 5
+    mbAbort = 32,  // "&Avbryt", result 3; placed after "&Ignorera", so stopping is the default
 };
 inline constexpr int mbOkOnly = mbOk;
 inline constexpr int mbYesNo = mbYes | mbNo;
 inline constexpr int mbYesNoCancel = mbYes | mbNo | mbCancel;
+inline constexpr int mbAbortIgnore = mbIgnore | mbAbort;
 
-enum TModalResult : quint16 { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
+enum TModalResult : quint16 { mrNone = 0, mrOk = 1, mrCancel = 2, mrAbort = 3, mrIgnore = 5, mrYes = 6, mrNo = 7 };
 
 // The one message dialog of the program. Built and laid out on construction; ShowMsg runs it.
 class TMsgDialog : public QDialog

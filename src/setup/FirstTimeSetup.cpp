@@ -22,20 +22,29 @@ QString DiarySchema()
     return QString::fromUtf8(file.readAll());
 }
 
-TSetupReport EnsureFirstTimeSetup(const QString& folder)
+namespace {
+TSetupReport makeSetup(const QString& folder, bool repair)
 {
     TSetupReport report;
     TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
     machine.OpenKey(RegKeys::Base, true);
-    if (machine.ValueExists(RegKeys::DiaryVersion)) {
+    const bool finished = machine.ValueExists(RegKeys::DiaryVersion);
+    if (finished && !repair) {
         report.AlreadySetUp = true;
         return report;
     }
+    report.AlreadySetUp = finished;
+    machine.OpenKey(RegKeys::DatabaseKey, true);
+    const QString recorded = machine.ValueExists(RegKeys::Location) ? machine.ReadString(RegKeys::Location) : QString();
     // The program reads the folder from any working folder, so it is stored absolute and clean.
-    report.Folder = RegKeys::AbsoluteDiaryFolder(folder);
+    report.Folder = RegKeys::AbsoluteDiaryFolder(finished && !recorded.isEmpty() ? recorded : folder);
+    // "host:/folder/" names a folder on a database server, whose diaries this machine cannot make.
+    const bool local = !(finished && !recorded.isEmpty() && !recorded.startsWith(QLatin1Char('/')));
+    if (!local)
+        report.Folder = recorded;
 
-    const QString schema = DiarySchema();
-    for (int user = 1; user <= 4; ++user) {
+    const QString schema = local ? DiarySchema() : QString();
+    for (int user = 1; user <= 4 && local; ++user) {
         const QString path = report.Folder + TUsers::FileNameFor(user);
         const QFileInfo file(path);
         // The engine makes a new database through a link, at the place the link points to; a link
@@ -44,14 +53,16 @@ TSetupReport EnsureFirstTimeSetup(const QString& folder)
             throw EDbCreate(QStringLiteral("Där dagboken %1 ska skapas finns en länk till en fil som inte finns. Ingen "
                                            "dagbok skapas genom länken: ta bort den och kör installationen igen.")
                                 .arg(QDir::toNativeSeparators(path)));
-        if (file.exists())
+        if (file.exists()) {
+            report.KeptDiaries << path;
             continue;
+        }
         CreateDatabaseFile(path, schema);
         report.CreatedDiaries << path;
     }
 
-    machine.OpenKey(RegKeys::DatabaseKey, true);
-    machine.WriteString(RegKeys::Location, report.Folder);
+    if (!finished || recorded.isEmpty())
+        machine.WriteString(RegKeys::Location, report.Folder);
     if (!machine.ValueExists(RegKeys::User))
         machine.WriteInteger(RegKeys::User, 1);
     machine.OpenKey(RegKeys::DbSelectNamesKey, true);
@@ -59,6 +70,18 @@ TSetupReport EnsureFirstTimeSetup(const QString& folder)
         if (!machine.ValueExists(QString::number(user)))
             machine.WriteString(QString::number(user), QStringLiteral("Användare ") + QString::number(user));
     machine.OpenKey(RegKeys::Base, true);
-    machine.WriteString(RegKeys::DiaryVersion, RegKeys::RequiredDiaryVersion);
+    if (!finished)
+        machine.WriteString(RegKeys::DiaryVersion, RegKeys::RequiredDiaryVersion);
     return report;
+}
+} // namespace
+
+TSetupReport EnsureFirstTimeSetup(const QString& folder)
+{
+    return makeSetup(folder, false);
+}
+
+TSetupReport RepairFirstTimeSetup(const QString& folder)
+{
+    return makeSetup(folder, true);
 }

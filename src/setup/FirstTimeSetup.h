@@ -8,6 +8,7 @@
 struct TSetupReport {
     bool AlreadySetUp = false;  // an earlier setup's diary version is present; nothing was touched
     QStringList CreatedDiaries; // files made by this run
+    QStringList KeptDiaries;    // files that were there already and were left as they were
     QString Folder;             // the diary folder, ending in a separator
 };
 
@@ -19,3 +20,9 @@ QString DiarySchema();
 // interruption, because the diary version that marks a finished setup is written last.
 // Raises EDbCreate or ERegistry on failure.
 TSetupReport EnsureFirstTimeSetup(const QString& folder = QString());
+
+// The same for an installation run again: when a finished setup exists, makes only what is missing
+// of it (diary files in the recorded folder, machine values) and changes nothing that is present,
+// so the diaries and every recorded choice stay as they are. A diary folder on a database server
+// is left to that server. Raises as EnsureFirstTimeSetup does.
+TSetupReport RepairFirstTimeSetup(const QString& folder = QString());
