@@ -5,6 +5,7 @@
 
 #include "Database.h"
 #include "DiaryGenerator.h"
+#include "ProcessStatus.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +24,12 @@ inline double Timed(const std::function<void()>& op)
     t.start();
     op();
     return t.nsecsElapsed() / 1e6;
+}
+
+// The peak resident memory of the process so far, in MB.
+inline double PeakMb()
+{
+    return ProcessStatusKb("VmHWM") / 1024.0;
 }
 
 inline double Best(int runs, const std::function<void()>& op)

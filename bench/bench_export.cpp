@@ -24,18 +24,6 @@ namespace
 {
 QTextStream out(stdout);
 
-// The peak resident memory of the process so far, in MB.
-double PeakMb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024;
-    return 0;
-}
-
 // What the export reads after the search, as plain statements over the whole diary.
 qint64 Floor(TDatabase& db)
 {
