@@ -1,3 +1,4 @@
+#include "BackupCommand.h"
 #include "CDialog.h"
 #include "FbClient.h"
 #include "Main.h"
@@ -16,6 +17,9 @@
 int main(int argc, char** argv)
 {
     EnsureFirebirdEnvironment();
+    // Scripts run the backup without a window system.
+    if (WantsBackupCommand(argc, argv))
+        return RunBackupCommand(argc, argv);
     TVitrakApplication application(argc, argv);
     application.LoadSwedishTranslation();
 

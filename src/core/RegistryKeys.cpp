@@ -24,6 +24,11 @@ QString DefaultDatabaseFolder()
     return QDir::cleanPath(UserDataFolder() + QStringLiteral("/Orvel/Vitrak/Databases")) + QLatin1Char('/');
 }
 
+QString AutomaticBackupFolder()
+{
+    return QDir::cleanPath(UserDataFolder() + QStringLiteral("/Orvel/Vitrak/Backups"));
+}
+
 QString AbsoluteDiaryFolder(const QString& folder)
 {
     if (folder.isEmpty())

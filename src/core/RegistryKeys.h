@@ -33,6 +33,9 @@ inline const QString SummaryDist = QStringLiteral("SummaryDist");
 inline const QString LapCalc = QStringLiteral("LapCalc");
 inline const QString SearchSort = QStringLiteral("SearchSort");
 inline const QString SearchAtStart = QStringLiteral("SearchAtStart");
+inline const QString BackupsKept = QStringLiteral("BackupsKept");
+// The folder of the automatic backups, below the user's data folder.
+QString AutomaticBackupFolder();
 inline QString ColSetting(int user) { return QStringLiteral("ColSetting") + QString::number(user); }
 
 inline const QString DbLoginKey = Sub(QStringLiteral("DbLogin"));

@@ -30,6 +30,8 @@ void TVitrakSettings::Set(const TVitrakSettingsRec& rec)
         throw EVitrakSettingsError(QStringLiteral("VitrakSettings 03"));
     if (rec.RecordWNum < 0)
         throw EVitrakSettingsError(QStringLiteral("VitrakSettings 04"));
+    if (rec.BackupsKept < 1)
+        throw EVitrakSettingsError(QStringLiteral("VitrakSettings 05"));
     TSettingsFlags flags;
     if (rec.RecordNum != m_rec.RecordNum || rec.RecordSets != m_rec.RecordSets ||
         rec.RecordReps != m_rec.RecordReps || rec.RecordWNum != m_rec.RecordWNum)

@@ -18,6 +18,7 @@ struct TVitrakSettingsRec {
     quint8 LapCalc = 1; // 1 lap by lap, 0 total up to the lap
     quint8 SearchSort = 0; // 0 by date, 1 by kind name
     bool SearchAtStart = false;
+    qint32 BackupsKept = 5; // automatic backups kept per diary
 
     bool operator==(const TVitrakSettingsRec&) const = default;
 };

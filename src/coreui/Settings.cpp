@@ -185,6 +185,15 @@ void TfrmSettings::buildMainPage()
     chkbxSearchAtStart = new QCheckBox(QStringLiteral("Sök årets alla aktiviteter vid &uppstart"), tshMain);
     chkbxSearchAtStart->setObjectName(QStringLiteral("chkbxSearchAtStart"));
     layout->addWidget(chkbxSearchAtStart);
+    layout->addSpacing(10);
+    numedtBackupsKept = CountEdit(tshMain, QStringLiteral("numedtBackupsKept"));
+    auto* kept = new QLabel(QStringLiteral("Antal automatiska säker&hetskopior som sparas"), tshMain);
+    kept->setBuddy(numedtBackupsKept);
+    auto* keptRow = new QHBoxLayout;
+    keptRow->addWidget(kept);
+    keptRow->addWidget(numedtBackupsKept);
+    keptRow->addStretch(1);
+    layout->addLayout(keptRow);
     layout->addStretch(1);
 }
 
@@ -357,6 +366,7 @@ void TfrmSettings::formShow()
     Refill(cmbbxLapCalc, LapCalcEntries(), rec.LapCalc);
     Refill(cmbbxSearchSort, SearchSortEntries(), rec.SearchSort);
     chkbxSearchAtStart->setChecked(rec.SearchAtStart);
+    numedtBackupsKept->SetValue(QString::number(rec.BackupsKept));
     for (const auto& [value, box, label, edit] :
          {std::tuple{rec.RecordSets, chkbxWorkSet, lblRecordWorkSet, numedtRecordWorkSet},
           std::tuple{rec.RecordReps, chkbxWorkReps, lblRecordWorkReps, numedtRecordWorkReps}}) {
@@ -450,6 +460,8 @@ void TfrmSettings::btnOKClick()
     rec.LapCalc = index(cmbbxLapCalc);
     rec.SearchSort = index(cmbbxSearchSort);
     rec.SearchAtStart = chkbxSearchAtStart->isChecked();
+    // At least the newest backup is kept.
+    rec.BackupsKept = std::max(1, CountOf(numedtBackupsKept));
 
     QStringList names;
     for (int k = 1; k <= int(m_kindEdits.size()); ++k) {

@@ -40,6 +40,7 @@ public:
     QComboBox* cmbbxLapCalc = nullptr;
     QComboBox* cmbbxSearchSort = nullptr;
     QCheckBox* chkbxSearchAtStart = nullptr;
+    TNumericalEdit* numedtBackupsKept = nullptr;
     QListWidget* chklstbxSummaryActivity = nullptr;
     QComboBox* cmbbxTDTSummary = nullptr;
     QComboBox* cmbbxTSummary = nullptr;

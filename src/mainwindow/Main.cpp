@@ -247,6 +247,9 @@ void TfrmMain::buildMenus()
     addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."), {},
                &TfrmMain::ExportClick);
     archive->addSeparator();
+    addCommand(archive, QStringLiteral("mnuiBackup"), QStringLiteral("Säkerhets&kopiera..."), {}, &TfrmMain::BackupClick);
+    addCommand(archive, QStringLiteral("mnuiRestore"), QStringLiteral("Å&terställ..."), {}, &TfrmMain::RestoreClick);
+    archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiSort"), QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R),
                &TfrmMain::SortClick);
     addCommand(archive, QStringLiteral("mnuiPrint"), QStringLiteral("Skriv &ut..."), QKeySequence(Qt::CTRL | Qt::Key_P),
@@ -944,6 +947,7 @@ void TfrmMain::openDiary()
         terminate(1);
         return;
     }
+    WeeklyBackup();
     // The window has what it needs from the diary; the read of the rest runs beside it.
     app->StartDiaryCheck();
     RunGuarded([app] { app->ShowHelpAtStartup(); });
@@ -1062,6 +1066,13 @@ bool TfrmMain::SwitchUser(int user, const QString& name)
     app->StartDiaryCheck();
     app->UserSwitched();
     // The windows that study the diary showed the other user's sessions.
+    closeDiaryWindows();
+    UpdateCommandStates();
+    return opened;
+}
+
+void TfrmMain::closeDiaryWindows()
+{
     const auto closeWindow = [](auto& window) {
         if (window)
             window->close();
@@ -1074,8 +1085,6 @@ bool TfrmMain::SwitchUser(int user, const QString& name)
     closeWindow(m_frmCalendar);
     closeWindow(m_frmReplay);
     closeWindow(m_frmObjectives);
-    UpdateCommandStates();
-    return opened;
 }
 
 void TfrmMain::diaryChecked()

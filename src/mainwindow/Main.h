@@ -154,6 +154,11 @@ public:
     void PreviewClick();
     // The export window over the result list (MainPrint.cpp).
     void ExportClick();
+    // ---- backups (MainBackup.cpp): the open diary into a file the person chooses, and back
+    void BackupClick();
+    void RestoreClick();
+    // An automatic backup when the newest is a week old; a failure is told and the work goes on.
+    void WeeklyBackup();
     // The notification handler of the application object's observations.
     void Notified(const TObservation& observation);
 
@@ -218,6 +223,10 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Closes the windows that study the diary, which showed another diary's sessions.
+    void closeDiaryWindows();
+    // Reads again what the windows need after the open diary was replaced.
+    void diaryReplaced();
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {},
                         void (TfrmMain::*handler)() = nullptr);
     void buildMenus();

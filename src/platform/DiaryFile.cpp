@@ -197,14 +197,8 @@ void ConvertDiaryFile(const QString& path, int pageSize)
             throw EDiaryConvert(QStringLiteral("Databasen %1 är ingen dagbok").arg(QDir::toNativeSeparators(target)));
         // Another program working on the diary would write into the old file after the new one
         // has taken its place.
-        {
-            TQuery others(&hold);
-            others.SQL() << QStringLiteral("select count(*) from MON$ATTACHMENTS")
-                         << QStringLiteral("where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0");
-            others.Open();
-            if (others.Fields(0).toInt() > 0)
-                throw EDiaryConvert(QStringLiteral("Dagboken %1 används av ett annat program").arg(QDir::toNativeSeparators(target)));
-        }
+        if (OtherDiaryConnections(&hold) > 0)
+            throw EDiaryConvert(QStringLiteral("Dagboken %1 används av ett annat program").arg(QDir::toNativeSeparators(target)));
         QList<qint64> before;
         try {
             before = rowCounts(&hold, names);
@@ -213,38 +207,16 @@ void ConvertDiaryFile(const QString& path, int pageSize)
                 throw EDiaryDamaged(e.Message());
             throw;
         }
-        {
-            // The backup holds the diary's data too: it is made owner-only before the engine fills it.
-            {
-                QFile made(backup);
-                if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-                    throw EDiaryConvert(QStringLiteral("Filen %1 kunde inte skapas").arg(QDir::toNativeSeparators(backup)));
-                made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            }
-            TService service;
-            QByteArray backupRequest;
-            backupRequest.append(char(isc_action_svc_backup));
-            addSpbString(backupRequest, isc_spb_dbname, target.toUtf8());
-            addSpbString(backupRequest, isc_spb_bkp_file, backup.toUtf8());
-            try {
-                service.Run(backupRequest);
-            } catch (const EDiaryConvert& e) {
-                // The backup reads every record; a failure that is not about writing the backup
-                // file is the diary that cannot be read.
-                if (!e.Message().contains(backup))
-                    throw EDiaryDamaged(e.Message());
-                throw;
-            }
-
-            QByteArray restoreRequest;
-            restoreRequest.append(char(isc_action_svc_restore));
-            addSpbString(restoreRequest, isc_spb_bkp_file, backup.toUtf8());
-            addSpbString(restoreRequest, isc_spb_dbname, fresh.toUtf8());
-            addSpbInt(restoreRequest, isc_spb_res_page_size, quint32(pageSize));
-            addSpbInt(restoreRequest, isc_spb_options, isc_spb_res_create);
-            service.Run(restoreRequest);
-
+        try {
+            BackupDiaryWithEngine(target, backup);
+        } catch (const EDiaryConvert& e) {
+            // The backup reads every record; a failure that is not about writing the backup
+            // file is the diary that cannot be read.
+            if (!e.Message().contains(backup))
+                throw EDiaryDamaged(e.Message());
+            throw;
         }
+        RestoreDiaryWithEngine(backup, fresh, pageSize);
         // A diary writes through to disk at every commit, whatever the old file did.
         MakeDiaryWriteThrough(fresh);
         QFile::setPermissions(fresh, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
@@ -274,6 +246,47 @@ void ConvertDiaryFile(const QString& path, int pageSize)
     }
     hold.Close();
     QFile::remove(backup);
+}
+
+void BackupDiaryWithEngine(const QString& diary, const QString& backupFile)
+{
+    // The backup holds the diary's data too: it is made owner-only before the engine fills it.
+    {
+        QFile made(backupFile);
+        if (!made.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw EDiaryConvert(QStringLiteral("Filen %1 kunde inte skapas").arg(QDir::toNativeSeparators(backupFile)));
+        made.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    QByteArray request;
+    request.append(char(isc_action_svc_backup));
+    addSpbString(request, isc_spb_dbname, diary.toUtf8());
+    addSpbString(request, isc_spb_bkp_file, backupFile.toUtf8());
+    TService().Run(request);
+}
+
+void RestoreDiaryWithEngine(const QString& backupFile, const QString& diary, int pageSize)
+{
+    QByteArray request;
+    request.append(char(isc_action_svc_restore));
+    addSpbString(request, isc_spb_bkp_file, backupFile.toUtf8());
+    addSpbString(request, isc_spb_dbname, diary.toUtf8());
+    addSpbInt(request, isc_spb_res_page_size, quint32(pageSize));
+    addSpbInt(request, isc_spb_options, isc_spb_res_create);
+    TService().Run(request);
+}
+
+int OtherDiaryConnections(TDatabase* db)
+{
+    TQuery others(db);
+    others.SQL() << QStringLiteral("select count(*) from MON$ATTACHMENTS")
+                 << QStringLiteral("where MON$ATTACHMENT_ID <> current_connection and MON$SYSTEM_FLAG = 0");
+    others.Open();
+    return others.Fields(0).toInt();
+}
+
+QStringList DiaryTables(TDatabase* db)
+{
+    return tables(db);
 }
 
 void MakeDiaryWriteThrough(const QString& path)

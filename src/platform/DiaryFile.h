@@ -3,6 +3,7 @@
 #include "Exception.h"
 
 #include <QHash>
+#include <QStringList>
 #include <QString>
 
 class TDatabase;
@@ -33,6 +34,20 @@ bool DiaryNeedsConversion(const QString& path, int pageSize);
 // the reason (the engine's words when the engine refused); EDiaryDamaged when the engine could
 // not read the old diary.
 void ConvertDiaryFile(const QString& path, int pageSize);
+
+// The engine's own backup of the diary at diary into backupFile, which must not exist and is made
+// owner-only; the engine reads the diary in one snapshot, so a diary in use gives a consistent
+// backup. EDiaryConvert with the engine's words when it fails.
+void BackupDiaryWithEngine(const QString& diary, const QString& backupFile);
+// A new diary file at diary (which must not exist) from the engine's backup in backupFile, with
+// pages of pageSize bytes; EDiaryConvert with the engine's words when it fails.
+void RestoreDiaryWithEngine(const QString& backupFile, const QString& diary, int pageSize);
+
+// Connections to the open diary other than db's own (another program, or this one's other ones).
+int OtherDiaryConnections(TDatabase* db);
+
+// The names of the open diary's own tables (upper case, sorted).
+QStringList DiaryTables(TDatabase* db);
 
 // Sets the diary file, not open elsewhere, to write through to disk at every commit (forced
 // writes), as every diary the program makes does; EDiaryConvert with the engine's words when refused.

@@ -1,7 +1,9 @@
 #include "DefReg.h"
 #include "RegistryKeys.h"
 #include "RegistryStore.h"
+#include "DiaryGenerator.h"
 #include "TestDiary.h"
+#include "TestSnapshot.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -9,7 +11,9 @@
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
+#include <QtEndian>
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 // A home of its own for one start of a program: settings, data and the working folder.
@@ -43,6 +47,26 @@ struct Home {
         process.setWorkingDirectory(work());
     }
 
+    // An empty diary of the first user in folder, with the machine settings that name it.
+    QString placeDiary(const QString& folder) const
+    {
+        QDir().mkpath(folder);
+        const QString diary = folder + QStringLiteral("Vitrak1.gdb");
+        QFile::copy(TestDiary::TemplatePath(), diary);
+        QFile::setPermissions(diary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        RegistryStore::OverrideFiles(userFile(), machineFile());
+        {
+            TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
+            machine.OpenKey(RegKeys::Base, true);
+            machine.WriteString(RegKeys::DiaryVersion, RegKeys::RequiredDiaryVersion);
+            machine.WriteBool(RegKeys::ShowHelpAtStartup, false);
+            machine.OpenKey(RegKeys::DatabaseKey, true);
+            machine.WriteString(RegKeys::Location, folder);
+        }
+        RegistryStore::OverrideFiles({}, {});
+        return diary;
+    }
+
     // Every file and folder below the home, relative to it.
     QStringList entries() const
     {
@@ -54,6 +78,34 @@ struct Home {
         return found;
     }
 };
+
+// Runs vitrak with arguments in home, its files no larger than fileLimit bytes when one is
+// given (a disk that fills up); the exit code and the error output.
+std::pair<int, QString> runVitrak(const Home& home, const QStringList& arguments, qint64 fileLimit = -1)
+{
+    QProcess vitrak;
+    home.prepare(vitrak);
+    if (fileLimit >= 0)
+        vitrak.setChildProcessModifier([fileLimit] {
+            // A write past the limit then fails as on a full disk instead of ending the program.
+            ::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{rlim_t(fileLimit), rlim_t(fileLimit)};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    vitrak.start(QStringLiteral(KVISTRA_VITRAK), arguments);
+    if (!vitrak.waitForFinished(180000)) {
+        vitrak.kill();
+        vitrak.waitForFinished(10000);
+        return {-1, QStringLiteral("the program kept running")};
+    }
+    const QString told = QString::fromUtf8(vitrak.readAllStandardError());
+    return {vitrak.exitStatus() == QProcess::NormalExit ? vitrak.exitCode() : -1, told};
+}
+
+QStringList filesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
 
 // True while the process holds the file open.
 bool holdsOpen(qint64 pid, const QString& file)
@@ -128,20 +180,7 @@ private Q_SLOTS:
         QFETCH(int, signal);
         Home home;
         const QString folder = home.data() + QStringLiteral("/Dagbok/");
-        QVERIFY(QDir().mkpath(folder));
-        const QString diary = folder + QStringLiteral("Vitrak1.gdb");
-        QVERIFY(QFile::copy(TestDiary::TemplatePath(), diary));
-        QFile::setPermissions(diary, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        RegistryStore::OverrideFiles(home.userFile(), home.machineFile());
-        {
-            TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
-            machine.OpenKey(RegKeys::Base, true);
-            machine.WriteString(RegKeys::DiaryVersion, RegKeys::RequiredDiaryVersion);
-            machine.WriteBool(RegKeys::ShowHelpAtStartup, false);
-            machine.OpenKey(RegKeys::DatabaseKey, true);
-            machine.WriteString(RegKeys::Location, folder);
-        }
-        RegistryStore::OverrideFiles({}, {});
+        const QString diary = home.placeDiary(folder);
 
         QProcess vitrak;
         home.prepare(vitrak);
@@ -169,6 +208,130 @@ private Q_SLOTS:
         QVERIFY2(user.contains(base + QStringLiteral("Settings/ColSetting1")), "the column preset was not written");
         QSettings machine(home.machineFile(), QSettings::IniFormat);
         QCOMPARE(machine.value(base + QStringLiteral("Database/Location")).toString(), folder);
+    }
+
+    // The command-line form backs up the current user's diary and restores it, session by
+    // session, without a window system.
+    void backupCommandRoundTrip()
+    {
+        Home home;
+        const QString folder = home.data() + QStringLiteral("/Dagbok/");
+        const QString diary = home.placeDiary(folder);
+        TGenDiaryOptions options;
+        options.Sessions = 300;
+        GenerateDiaryFile(diary, options);
+        const auto before = DiaryFileSnapshot(diary);
+        const QString file = home.path(QStringLiteral("kopior/dagbok.kvbak"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+
+        auto [code, told] = runVitrak(home, {QStringLiteral("--backup"), file});
+        QVERIFY2(code == 0, qPrintable(told));
+        QVERIFY2(told.contains(QStringLiteral("säkerhetskopierad")), qPrintable(told));
+        QCOMPARE(filesIn(QFileInfo(file).absolutePath()), QStringList{QStringLiteral("dagbok.kvbak")});
+
+        {
+            TDatabase db;
+            db.SetDatabaseName(diary);
+            db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+            db.Open();
+            TQuery q(&db);
+            q.SQL() << QStringLiteral("delete from TrainingSession where SessionNr > 100");
+            q.ExecSQL();
+            db.Close();
+        }
+        QVERIFY(DiaryFileSnapshot(diary) != before);
+        std::tie(code, told) = runVitrak(home, {QStringLiteral("--restore=") + file});
+        QVERIFY2(code == 0, qPrintable(told));
+        QVERIFY2(told.contains(QLatin1String("300 aktiviteter")), qPrintable(told));
+        QCOMPARE(DiaryFileSnapshot(diary), before);
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Vitrak1.gdb")});
+    }
+
+    // Wrong commands and files that are no backups end with a message and code 2; the diary is
+    // as it was.
+    void backupCommandRefusesBadInput_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("told");
+        QTest::newRow("no file") << QStringList{"--backup"} << QByteArray() << "Missing value";
+        QTest::newRow("both") << QStringList{"--backup", "a", "--restore", "b"} << QByteArray() << "antingen";
+        QTest::newRow("not a backup") << QStringList{"--restore", "FILE"} << QByteArray("hej") << "ingen säkerhetskopia";
+        QTest::newRow("a cut backup") << QStringList{"--restore", "FILE"} << QByteArrayLiteral("KVISTRA-BACKUP\n\x1a\0\1\0\5" "2.3.0\0\0")
+                                      << "ofullständig eller skadad";
+        QTest::newRow("a newer one") << QStringList{"--restore", "FILE"} << QByteArrayLiteral("KVISTRA-BACKUP\n\x1a\0\1\0\5" "3.0.0")
+                                     << "nyare version";
+    }
+    void backupCommandRefusesBadInput()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, content);
+        QFETCH(QString, told);
+        Home home;
+        const QString folder = home.data() + QStringLiteral("/Dagbok/");
+        const QString diary = home.placeDiary(folder);
+        TGenDiaryOptions options;
+        options.Sessions = 40;
+        GenerateDiaryFile(diary, options);
+        const auto before = DiaryFileSnapshot(diary);
+        const QString file = home.path(QStringLiteral("fel.kvbak"));
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(content);
+        }
+        arguments.replaceInStrings(QStringLiteral("FILE"), file);
+        const auto [code, shown] = runVitrak(home, arguments);
+        QCOMPARE(code, 2);
+        QVERIFY2(shown.contains(told), qPrintable(shown));
+        QCOMPARE(DiaryFileSnapshot(diary), before);
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Vitrak1.gdb")});
+    }
+
+    // A disk that fills up during a backup or a restore: a message, code 1, nothing left behind,
+    // and the diary as it was.
+    void fullDiskLeavesEverythingAsItWas_data()
+    {
+        QTest::addColumn<bool>("restore");
+        QTest::addColumn<int>("limit"); // bytes; -1: just above the engine's backup
+        QTest::newRow("backup, the engine's copy") << false << 8192;
+        QTest::newRow("restore, the backup before it") << true << 8192;
+        QTest::newRow("restore, the restored diary") << true << -1;
+    }
+    void fullDiskLeavesEverythingAsItWas()
+    {
+        QFETCH(bool, restore);
+        QFETCH(int, limit);
+        Home home;
+        const QString folder = home.data() + QStringLiteral("/Dagbok/");
+        const QString diary = home.placeDiary(folder);
+        TGenDiaryOptions options;
+        options.Sessions = 400;
+        GenerateDiaryFile(diary, options);
+        const QString file = home.path(QStringLiteral("kopior/dagbok.kvbak"));
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (restore) {
+            const auto [code, told] = runVitrak(home, {QStringLiteral("--backup"), file});
+            QVERIFY2(code == 0, qPrintable(told));
+        }
+        qint64 fileLimit = limit;
+        if (limit < 0) {
+            // The engine's backup is unpacked whole; the diary it makes is larger.
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            f.seek(f.size() - 40);
+            const QByteArray size = f.read(8);
+            fileLimit = qFromBigEndian<quint64>(size.constData()) + 1;
+            QVERIFY(fileLimit < QFileInfo(diary).size());
+        }
+        const auto before = DiaryFileSnapshot(diary);
+        const QStringList backupsBefore = filesIn(QFileInfo(file).absolutePath());
+        const auto [code, told] = runVitrak(home, {restore ? QStringLiteral("--restore") : QStringLiteral("--backup"), file}, fileLimit);
+        QCOMPARE(code, 1);
+        QVERIFY2(told.contains(QStringLiteral("isken är full")), qPrintable(told));
+        QCOMPARE(DiaryFileSnapshot(diary), before);
+        QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Vitrak1.gdb")});
+        QCOMPARE(filesIn(QFileInfo(file).absolutePath()), backupsBefore);
     }
 };
 

@@ -167,6 +167,7 @@ void TVitrakApp::ReadRegistrySettings()
     rec.LapCalc = TVitrakSettings::LapCalcFromText(user.ReadStringDef(RegKeys::LapCalc, QStringLiteral("LapByLap")));
     rec.SearchSort = TVitrakSettings::SearchSortFromText(user.ReadStringDef(RegKeys::SearchSort, QStringLiteral("Date")));
     rec.SearchAtStart = user.ReadBoolDef(RegKeys::SearchAtStart, false);
+    rec.BackupsKept = user.ReadIntegerDef(RegKeys::BackupsKept, 5);
     rec.SummaryKindsChanged = false;
     rec.CurrentCourse = 0;
     // A damaged count (a wrong type reads as -1) must not stop the program: keep the defaults.
@@ -179,6 +180,8 @@ void TVitrakApp::ReadRegistrySettings()
         rec.RecordReps = defaults.RecordReps;
     if (rec.RecordWNum < 0)
         rec.RecordWNum = defaults.RecordWNum;
+    if (rec.BackupsKept < 1)
+        rec.BackupsKept = defaults.BackupsKept;
     m_settings->Set(rec);
     if (m_personalRecords)
         m_personalRecords->SetSettings(rec);
@@ -239,6 +242,7 @@ void TVitrakApp::WriteRegistrySettings()
     user.WriteString(RegKeys::LapCalc, TVitrakSettings::LapCalcText(rec.LapCalc));
     user.WriteString(RegKeys::SearchSort, TVitrakSettings::SearchSortText(rec.SearchSort));
     user.WriteBool(RegKeys::SearchAtStart, rec.SearchAtStart);
+    user.WriteInteger(RegKeys::BackupsKept, rec.BackupsKept);
     user.CloseKey();
     WriteColumnSettingId();
 
@@ -606,6 +610,16 @@ void TVitrakApp::SetCurrentCourse(int courseNr)
 
 int TVitrakApp::SaveCourse(int courseNr)
 {
+    // A change that rewrites many sessions can be undone from the backup; without one it is not made.
+    if (m_courses->UsageCount(courseNr) >= ManySessions) {
+        try {
+            AutomaticBackup();
+        } catch (const EBackup& e) {
+            throw EBackup(QStringLiteral("Banan ändras inte, eftersom den automatiska säkerhetskopian av dagboken före "
+                                         "ändringen inte kunde göras. ") +
+                          e.Message());
+        }
+    }
     const int changed = m_courses->SaveCourse(courseNr);
     // Sessions that were brought up to date now run on this course, so it becomes the current
     // one (which announces the change itself).
@@ -868,4 +882,102 @@ void TVitrakApp::showEngineRefusal(TUserInteraction& ui, const QString& path, co
                                   "Interbase startas automatiskt. Applikationen kommer nu att avslutas. Info: ") +
                        reason,
                    MsgKind::Error, MsgButtons::Ok);
+}
+
+QString TVitrakApp::BackupFolder()
+{
+    const QString folder = RegKeys::AutomaticBackupFolder();
+    if (!QFileInfo(folder).isDir()) {
+        QDir().mkpath(folder);
+        // The backups hold the diaries' data: the folder is the owner's alone.
+        QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    return folder;
+}
+
+void TVitrakApp::BackupDiary(const QString& file, const TBackupProgress& progress)
+{
+    if (!DiaryOpen())
+        throw EBackup(QStringLiteral("Ingen dagbok är öppen."));
+    WriteDiaryBackup(m_database->DatabaseName(), file, RegKeys::RequiredDiaryVersion, progress);
+}
+
+QString TVitrakApp::AutomaticBackup(const TBackupProgress& progress)
+{
+    if (!DiaryOpen())
+        throw EBackup(QStringLiteral("Ingen dagbok är öppen."));
+    const QString diary = m_database->DatabaseName();
+    const QString folder = BackupFolder();
+    const QString file = AutomaticBackupName(folder, diary, QDateTime::currentDateTime());
+    WriteDiaryBackup(diary, file, RegKeys::RequiredDiaryVersion, progress);
+    RotateAutomaticBackups(folder, diary, m_settings->Get().BackupsKept);
+    return file;
+}
+
+bool TVitrakApp::WeeklyBackupDue(const QDateTime& now) const
+{
+    if (!DiaryOpen() || IsServerName(m_database->DatabaseName()))
+        return false;
+    const QDateTime latest = LatestAutomaticBackup(RegKeys::AutomaticBackupFolder(), m_database->DatabaseName());
+    return !latest.isValid() || latest.secsTo(now) >= 7 * 24 * 3600 || latest > now;
+}
+
+qint64 TVitrakApp::RestoreDiary(const QString& file, const TBackupProgress& progress)
+{
+    if (!DiaryOpen())
+        throw EBackup(QStringLiteral("Ingen dagbok är öppen."));
+    const QString diary = m_database->DatabaseName();
+    const auto part = [&progress](int from, int to) -> TBackupProgress {
+        if (!progress)
+            return {};
+        return [&progress, from, to](int percent) { progress(from + (to - from) * percent / 100); };
+    };
+    // A file that is no backup is told before anything is made.
+    ReadBackupHead(file, RegKeys::RequiredDiaryVersion);
+    // Another program on the diary would go on writing into the file that is replaced; this
+    // program's own read of the diary has nothing left to tell.
+    stopDiaryCheck();
+    if (OtherDiaryConnections(m_database.get()) > 0)
+        throw EBackup(QStringLiteral("Dagboken %1 används av ett annat program. Avsluta det först.")
+                          .arg(QDir::toNativeSeparators(diary)));
+    try {
+        AutomaticBackup(part(0, 30));
+    } catch (const EBackup& e) {
+        throw EBackup(QStringLiteral("Dagboken återställs inte, eftersom den automatiska säkerhetskopian av dagboken som "
+                                     "den är nu inte kunde göras. ") +
+                      e.Message());
+    }
+    TRestoredDiary restored = PrepareRestoredDiary(file, diary, RegKeys::RequiredDiaryVersion, part(30, 95));
+    const auto reopen = [this, diary] {
+        OpenDiary();
+        recordOpenDiary(diary);
+        Announce(ocReopened);
+    };
+    Observation().Code = ocClosing;
+    Notify();
+    CloseDiary();
+    QString kept;
+    try {
+        kept = SwapInRestoredDiary(restored, diary);
+    } catch (const EBackup&) {
+        QFile::remove(restored.Path);
+        reopen();
+        throw;
+    }
+    try {
+        OpenDiary();
+    } catch (const Exception& e) {
+        if (DiaryOpen())
+            CloseDiary();
+        PutBackReplacedDiary(kept, diary);
+        reopen();
+        throw EBackup(QStringLiteral("Den återställda dagboken kunde inte öppnas, så den gamla används som förut. Info: ") +
+                      e.Message());
+    }
+    DropReplacedDiary(kept);
+    recordOpenDiary(diary);
+    Announce(ocReopened);
+    if (progress)
+        progress(100);
+    return restored.Sessions;
 }

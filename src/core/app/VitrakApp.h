@@ -12,6 +12,7 @@
 #include "GridActivityColumns.h"
 #include "Pulses.h"
 #include "Database.h"
+#include "DiaryBackup.h"
 #include "DiaryCheck.h"
 #include "Observer.h"
 #include "SecretStore.h"
@@ -292,6 +293,25 @@ public:
     };
     void ExportActivities(const QString& title, const QString& fileName, const TExportChoice& choice,
                           const TExportStep& step = {});
+
+    // Backups of the open diary, which must be a local one. A backup into file, a name and place
+    // of the person's choosing; EBackup with the person's message when it could not be made.
+    void BackupDiary(const QString& file, const TBackupProgress& progress = {});
+    // The open diary replaced by the one in file. The backup's head and content are checked and
+    // the restored diary made and read through beside the open one, after an automatic backup of
+    // the open one, before anything changes; the windows are told around the swap (ocClosing,
+    // then ocReopened). Any failure leaves the diary that was open as it was, open, and raises
+    // EBackup with the person's message. Answers the sessions of the restored diary.
+    qint64 RestoreDiary(const QString& file, const TBackupProgress& progress = {});
+    // One automatic backup of the open diary into the backup folder, the oldest beyond the kept
+    // number removed; answers the file made.
+    QString AutomaticBackup(const TBackupProgress& progress = {});
+    // Whether a week has passed since the newest automatic backup of the open diary, or none exists.
+    bool WeeklyBackupDue(const QDateTime& now = QDateTime::currentDateTime()) const;
+    // Where the automatic backups are kept, made when missing.
+    static QString BackupFolder();
+    // A course change that reaches at least this many sessions is preceded by an automatic backup.
+    static constexpr int ManySessions = 20;
 
 private:
     // Rewrites an older diary with pages the kernel writes whole, and a diary the program did not

@@ -1,0 +1,174 @@
+// The open diary into one file the person keeps elsewhere, and back.
+#include "CDialog.h"
+#include "EntryPage.h"
+#include "Main.h"
+#include "OrvelUtilString.h"
+#include "SessionEntry.h"
+#include "VitrakApp.h"
+#include "VitrakForms.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QStandardPaths>
+
+namespace {
+
+const QString FileFilter = QStringLiteral("Kvistra säkerhetskopior (*%1)").arg(BackupSuffix);
+
+// The progress of one backup or restore in a window of its own over the main window; the work
+// runs on the window's thread, so the bar is painted as each step is told.
+class TBackupProgressWindow
+{
+public:
+    TBackupProgressWindow(QWidget* parent, const QString& text) : m_dialog(parent)
+    {
+        m_dialog.setObjectName(QStringLiteral("dlgBackupProgress"));
+        m_dialog.setWindowTitle(QStringLiteral("Kvistra"));
+        m_dialog.setLabelText(text);
+        m_dialog.setCancelButton(nullptr);
+        m_dialog.setRange(0, 100);
+        m_dialog.setMinimumDuration(0);
+        m_dialog.setAutoClose(false);
+        m_dialog.setAutoReset(false);
+        m_dialog.setWindowModality(Qt::WindowModal);
+        m_dialog.setMinimumWidth(360);
+        m_dialog.setValue(0);
+        m_dialog.show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
+
+    TBackupProgress Step()
+    {
+        return [this](int percent) {
+            m_dialog.setValue(percent);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+    }
+
+private:
+    QProgressDialog m_dialog;
+};
+
+void prepareDialog(QFileDialog& dialog, const QString& name, const QString& title, bool save)
+{
+    dialog.setObjectName(name);
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    // A file that is there is asked about through the program's own message.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setWindowTitle(title);
+    dialog.setDefaultSuffix(BackupSuffix.mid(1));
+    dialog.setNameFilters({FileFilter, QStringLiteral("Alla filer (*)")});
+    dialog.setLabelText(QFileDialog::FileType, QStringLiteral("Visa filtyper:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("Filnamn:"));
+    dialog.setLabelText(QFileDialog::LookIn, save ? QStringLiteral("Spara i:") : QStringLiteral("Leta i:"));
+    dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Spara") : QStringLiteral("Å&terställ"));
+    dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Avbryt"));
+}
+
+// The file the person chose, or empty when the dialog was left.
+QString chosenFile(QFileDialog& dialog)
+{
+    if (RunModal(dialog) != QDialog::Accepted)
+        return QString();
+    const QStringList chosen = dialog.selectedFiles();
+    return chosen.isEmpty() ? QString() : chosen.first();
+}
+
+} // namespace
+
+void TfrmMain::BackupClick()
+{
+    TVitrakApp* app = GetVitrakApp();
+    if (!app->DiaryOpen())
+        return;
+    QFileDialog dialog(this);
+    prepareDialog(dialog, QStringLiteral("dlgBackupFile"), QStringLiteral("Välj fil dit dagboken skall säkerhetskopieras"),
+                  true);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.selectFile(QStringLiteral("%1 %2%3")
+                          .arg(app->UserName(), QDate::currentDate().toString(Qt::ISODate), BackupSuffix));
+    const QString file = chosenFile(dialog);
+    if (file.isEmpty())
+        return;
+    if (QFileInfo::exists(file) &&
+        ShowMsg(QStringLiteral("Filen %1 finns redan. Vill du ersätta den?").arg(QDir::toNativeSeparators(file)), mkQuestion,
+                mbYesNo) != mrYes)
+        return;
+    try {
+        TBackupProgressWindow progress(this, QStringLiteral("Säkerhetskopierar dagboken..."));
+        app->BackupDiary(file, progress.Step());
+    } catch (const EBackup& e) {
+        ShowMsg(e.Message(), mkError, mbOk);
+        return;
+    }
+    ShowMsg(QStringLiteral("Dagboken är säkerhetskopierad till %1.").arg(QDir::toNativeSeparators(file)), mkInfo, mbOk);
+}
+
+void TfrmMain::RestoreClick()
+{
+    TVitrakApp* app = GetVitrakApp();
+    if (!app->DiaryOpen())
+        return;
+    QFileDialog dialog(this);
+    prepareDialog(dialog, QStringLiteral("dlgRestoreFile"), QStringLiteral("Välj säkerhetskopian som dagboken skall återställas från"),
+                  false);
+    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    const QString file = chosenFile(dialog);
+    if (file.isEmpty())
+        return;
+    if (ShowMsg(QStringLiteral("Dagboken för %1 ersätts med innehållet i säkerhetskopian %2. Det som har registrerats "
+                               "efter att säkerhetskopian gjordes försvinner ur dagboken; en automatisk "
+                               "säkerhetskopia av dagboken som den är nu sparas först. Vill du återställa dagboken?")
+                    .arg(app->UserName(), QDir::toNativeSeparators(file)),
+                mkQuestion, mbYesNo) != mrYes)
+        return;
+    qint64 sessions = 0;
+    try {
+        TBackupProgressWindow progress(this, QStringLiteral("Återställer dagboken..."));
+        sessions = app->RestoreDiary(file, progress.Step());
+    } catch (const EBackup& e) {
+        diaryReplaced();
+        ShowMsg(e.Message(), mkError, mbOk);
+        return;
+    }
+    diaryReplaced();
+    ShowMsg(QStringLiteral("Dagboken är återställd från %1. ").arg(QDir::toNativeSeparators(file)) +
+                TOrvelUtilString::CountText(int(sessions), QStringLiteral("aktivitet#\\er# är registrerad#\\e#.")),
+            mkInfo, mbOk);
+}
+
+void TfrmMain::diaryReplaced()
+{
+    TVitrakApp* app = GetVitrakApp();
+    if (!app->DiaryOpen())
+        return;
+    closeDiaryWindows();
+    RunGuarded([this] {
+        m_entry->RefillKinds();
+        m_entry->RefillPrograms();
+    });
+    RunGuarded([this] { diaryOpenedPlaces(); });
+    RunGuarded([this] { diaryOpenedLists(); });
+    UpdateCommandStates();
+}
+
+void TfrmMain::WeeklyBackup()
+{
+    TVitrakApp* app = GetVitrakApp();
+    if (!app->WeeklyBackupDue())
+        return;
+    SetStatusText(QStringLiteral("Gör veckans säkerhetskopia av dagboken..."));
+    repaint();
+    try {
+        app->AutomaticBackup();
+    } catch (const EBackup& e) {
+        ShowMsg(QStringLiteral("Veckans automatiska säkerhetskopia kunde inte göras. ") + e.Message(), mkWarning, mbOk);
+    }
+    SetStatusText(QString());
+}
