@@ -44,6 +44,9 @@
 #include "VitrakForms.h"
 #include "WorkoutPanel.h"
 
+#include <QFile>
+#include <QProgressDialog>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QAbstractButton>
@@ -109,6 +112,53 @@ private:
 
 // A printed report as the person would look at it: written to PDF and its first page turned into
 // a picture with poppler's pdftoppm, when that is installed.
+// The backup's dialogs as the person meets them: the file chosen, the progress, the message when
+// it is done; a restore's question and its message for a file that is no backup (which changes
+// nothing). The backup goes to a temporary folder and is removed again.
+void ShootBackup(TShooter& shooter, TfrmMain& main)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QProgressDialog> progress = NewBackupProgress(&main, QStringLiteral("Säkerhetskopierar dagboken..."));
+    progress->setValue(60);
+    progress->show();
+    progress->adjustSize();
+    shooter.Shoot(*progress, QStringLiteral("backup-progress"));
+    progress.reset();
+
+    QString step;
+    const QString notBackup = folder.filePath(QStringLiteral("anteckningar.kvbak"));
+    {
+        QFile text(notBackup);
+        if (text.open(QIODevice::WriteOnly))
+            text.write("Träningsanteckningar\n");
+    }
+    const TModalRunner previous = SetModalRunner([&](QDialog& dialog) {
+        if (auto* files = qobject_cast<QFileDialog*>(&dialog)) {
+            files->show();
+            files->resize(720, 420);
+            shooter.Shoot(*files, step + QStringLiteral("-file"));
+            files->hide();
+            files->selectFile(step == QLatin1String("backup") ? folder.filePath(QStringLiteral("Dagbok.kvbak")) : notBackup);
+            return int(QDialog::Accepted);
+        }
+        if (auto* msg = qobject_cast<TMsgDialog*>(&dialog)) {
+            const QString kind = msg->windowTitle() == QStringLiteral("Fråga") ? QStringLiteral("-question")
+                                                                                : QStringLiteral("-message");
+            msg->show();
+            msg->adjustSize();
+            shooter.Shoot(*msg, step + kind);
+            msg->hide();
+            return int(kind == QLatin1String("-question") ? mrYes : mrOk);
+        }
+        return int(QDialog::Rejected);
+    });
+    step = QStringLiteral("backup");
+    main.BackupClick();
+    step = QStringLiteral("restore");
+    main.RestoreClick();
+    SetModalRunner(previous);
+}
+
 void ShootReport(TShooter& shooter, const TReportDocument& report, const QString& name)
 {
     QTemporaryDir dir;
@@ -560,6 +610,7 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
     shooter.ShootDialog(message, QStringLiteral("message"));
 
     ShootExport(shooter, &main);
+    ShootBackup(shooter, main);
 
     RenderModelWindows(shooter);
     RenderSettingsWindows(shooter);

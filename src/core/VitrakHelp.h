@@ -21,7 +21,10 @@ public:
 class THelp
 {
 public:
-    static constexpr int TopicCount = 76;
+    static constexpr int TopicCount = 81;
+    // The backup page's topics: saving, restoring.
+    static constexpr int BackupTopic = 77;
+    static constexpr int RestoreTopic = 78;
     static const QString HelpFileName;
     // The resource path under which the pages lie once the file is loaded.
     static const QString ResourceRoot;

@@ -330,3 +330,7 @@ private:
     int m_sortSessionNr = -1;
     TfrmColumnPresets* m_columnPresets = nullptr; // made on first use
 };
+
+class QProgressDialog;
+// The window that shows how far a backup or a restore has come (MainBackup.cpp).
+std::unique_ptr<QProgressDialog> NewBackupProgress(QWidget* parent, const QString& text);

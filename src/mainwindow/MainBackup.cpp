@@ -13,48 +13,42 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QShortcut>
 #include <QStandardPaths>
 
 namespace {
 
 const QString FileFilter = QStringLiteral("Kvistra säkerhetskopior (*%1)").arg(BackupSuffix);
 
-// The progress of one backup or restore in a window of its own over the main window; the work
-// runs on the window's thread, so the bar is painted as each step is told.
+// The progress of one backup or restore; the work runs on the window's thread, so the bar is
+// painted as each step is told.
 class TBackupProgressWindow
 {
 public:
-    TBackupProgressWindow(QWidget* parent, const QString& text) : m_dialog(parent)
+    TBackupProgressWindow(QWidget* parent, const QString& text) : m_dialog(NewBackupProgress(parent, text))
     {
-        m_dialog.setObjectName(QStringLiteral("dlgBackupProgress"));
-        m_dialog.setWindowTitle(QStringLiteral("Kvistra"));
-        m_dialog.setLabelText(text);
-        m_dialog.setCancelButton(nullptr);
-        m_dialog.setRange(0, 100);
-        m_dialog.setMinimumDuration(0);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumWidth(360);
-        m_dialog.setValue(0);
-        m_dialog.show();
+        m_dialog->show();
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     }
 
     TBackupProgress Step()
     {
         return [this](int percent) {
-            m_dialog.setValue(percent);
+            m_dialog->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
     }
 
 private:
-    QProgressDialog m_dialog;
+    std::unique_ptr<QProgressDialog> m_dialog;
 };
 
 void prepareDialog(QFileDialog& dialog, const QString& name, const QString& title, bool save)
 {
+    // F1 in the dialog opens the help on what the dialog is for.
+    auto* help = new QShortcut(QKeySequence(Qt::Key_F1), &dialog);
+    const int topic = save ? THelp::BackupTopic : THelp::RestoreTopic;
+    QObject::connect(help, &QShortcut::activated, &dialog, [topic] { GetVitrakApp()->Help().ShowTopic(topic); });
     dialog.setObjectName(name);
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     // A file that is there is asked about through the program's own message.
@@ -81,6 +75,23 @@ QString chosenFile(QFileDialog& dialog)
 }
 
 } // namespace
+
+std::unique_ptr<QProgressDialog> NewBackupProgress(QWidget* parent, const QString& text)
+{
+    auto dialog = std::make_unique<QProgressDialog>(parent);
+    dialog->setObjectName(QStringLiteral("dlgBackupProgress"));
+    dialog->setWindowTitle(QStringLiteral("Kvistra"));
+    dialog->setLabelText(text);
+    dialog->setCancelButton(nullptr);
+    dialog->setRange(0, 100);
+    dialog->setMinimumDuration(0);
+    dialog->setAutoClose(false);
+    dialog->setAutoReset(false);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setMinimumWidth(360);
+    dialog->setValue(0);
+    return dialog;
+}
 
 void TfrmMain::BackupClick()
 {

@@ -84,7 +84,8 @@ private Q_SLOTS:
             {51, "replay.htm#Control"},    {57, "replay.htm#Info"},       {58, "objectives.htm"},
             {63, "objectives.htm#Monitor"}, {67, "pulse.htm#Delete"},     {68, "export.htm"},
             {69, "user.htm"},              {70, "settings.htm"},          {74, "settings.htm#Names"},
-            {75, "about.htm"}};
+            {75, "about.htm"},
+            {78, "backup.htm#Restore"}};
         for (const auto& [index, address] : rows)
             QTest::newRow(address) << index << QString::fromLatin1(address);
     }
@@ -99,7 +100,7 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(EHelp, THelp::TopicAddress(-1));
         QVERIFY_THROWS_EXCEPTION(EHelp, THelp::TopicAddress(THelp::TopicCount));
-        QCOMPARE(THelp::TopicAddress(THelp::TopicCount - 1), QStringLiteral("about.htm"));
+        QCOMPARE(THelp::TopicAddress(THelp::TopicCount - 1), QStringLiteral("backup.htm#Command"));
     }
 
     // Every topic of the table has its page in the built help file, and its anchor on the page.
