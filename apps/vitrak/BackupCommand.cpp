@@ -19,7 +19,7 @@ bool WantsBackupCommand(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const QByteArray arg(argv[i]);
         for (const char* name : {"--backup", "--restore"})
-            if (arg == name || arg.startsWith(QByteArray(name) + '='))
+            if (arg == name || arg.startsWith(QByteArray(name).append('=')))
                 return true;
     }
     return false;

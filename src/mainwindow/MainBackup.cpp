@@ -1,5 +1,6 @@
 // The open diary into one file the person keeps elsewhere, and back.
 #include "CDialog.h"
+#include "ControlGuard.h"
 #include "EntryPage.h"
 #include "Main.h"
 #include "OrvelUtilString.h"
