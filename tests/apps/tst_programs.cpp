@@ -9,6 +9,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSettings>
 #include <QTest>
 #include <QtEndian>
@@ -289,13 +290,14 @@ private Q_SLOTS:
     }
 
     // A disk that fills up during a backup or a restore: a message, code 1, nothing left behind,
-    // and the diary as it was.
+    // and the diary as it was. Each row lets files grow to a size that one step of the work
+    // needs to pass: the engine's own backup, the unpacked backup, the restored diary.
     void fullDiskLeavesEverythingAsItWas_data()
     {
         QTest::addColumn<bool>("restore");
-        QTest::addColumn<int>("limit"); // bytes; -1: just above the engine's backup
-        QTest::newRow("backup, the engine's copy") << false << 8192;
-        QTest::newRow("restore, the backup before it") << true << 8192;
+        QTest::addColumn<int>("limit"); // bytes; -1: one byte above the unpacked backup
+        QTest::newRow("backup, the engine's copy") << false << 2000000;
+        QTest::newRow("restore, the unpacked backup") << true << 2000000;
         QTest::newRow("restore, the restored diary") << true << -1;
     }
     void fullDiskLeavesEverythingAsItWas()
@@ -306,28 +308,47 @@ private Q_SLOTS:
         const QString folder = home.data() + QStringLiteral("/Dagbok/");
         const QString diary = home.placeDiary(folder);
         TGenDiaryOptions options;
-        options.Sessions = 400;
+        options.Sessions = 100;
         GenerateDiaryFile(diary, options);
+        // A comment of some megabytes makes the diary larger than the engine's own files need
+        // (2 MB is plenty for those); letters at random, so it packs to less but not to nothing.
+        QString comment;
+        QRandomGenerator random(3);
+        for (int i = 0; i < 6'000'000; ++i)
+            comment += QChar(u'a' + random.bounded(26));
+        const auto setComment = [&diary](const QString& text) {
+            TDatabase db;
+            db.SetDatabaseName(diary);
+            db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+            db.Open();
+            TQuery q(&db);
+            q.SQL() << QStringLiteral("update TrainingSession set SessionComment = :c where SessionNr = 1");
+            q.SetParamString(QStringLiteral("c"), text);
+            q.ExecSQL();
+            db.Close();
+        };
+        setComment(comment);
         const QString file = home.path(QStringLiteral("kopior/dagbok.kvbak"));
         QDir().mkpath(QFileInfo(file).absolutePath());
         if (restore) {
             const auto [code, told] = runVitrak(home, {QStringLiteral("--backup"), file});
             QVERIFY2(code == 0, qPrintable(told));
+            // The diary that is replaced is small again: its own backup before the restore fits.
+            setComment(QStringLiteral("kort"));
         }
         qint64 fileLimit = limit;
         if (limit < 0) {
-            // The engine's backup is unpacked whole; the diary it makes is larger.
+            // The unpacked size stands in the last 40 bytes of the file, before its check sum.
             QFile f(file);
             QVERIFY(f.open(QIODevice::ReadOnly));
             f.seek(f.size() - 40);
-            const QByteArray size = f.read(8);
-            fileLimit = qFromBigEndian<quint64>(size.constData()) + 1;
-            QVERIFY(fileLimit < QFileInfo(diary).size());
+            fileLimit = qint64(qFromBigEndian<quint64>(f.read(8).constData())) + 1;
+            QVERIFY(fileLimit > 6'000'000);
         }
         const auto before = DiaryFileSnapshot(diary);
         const QStringList backupsBefore = filesIn(QFileInfo(file).absolutePath());
         const auto [code, told] = runVitrak(home, {restore ? QStringLiteral("--restore") : QStringLiteral("--backup"), file}, fileLimit);
-        QCOMPARE(code, 1);
+        QVERIFY2(code == 1, qPrintable(told));
         QVERIFY2(told.contains(QStringLiteral("isken är full")), qPrintable(told));
         QCOMPARE(DiaryFileSnapshot(diary), before);
         QCOMPARE(filesIn(folder), QStringList{QStringLiteral("Vitrak1.gdb")});
