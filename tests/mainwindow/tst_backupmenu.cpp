@@ -75,19 +75,12 @@ private Q_SLOTS:
                 m_messages << msg->MessageMemo()->toPlainText();
                 return msg->windowTitle() == QStringLiteral("Fråga") ? m_answer : int(mrOk);
             }
+            // Qt's own file dialog is answered as the export window's tests answer it: the name
+            // chosen, the dialog accepted.
             if (auto* files = qobject_cast<QFileDialog*>(&d)) {
                 m_files_asked << files->windowTitle();
-                files->setResult(QDialog::Rejected);
-                files->show();
-                auto* name = files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                if (!name)
-                    return QDialog::Rejected;
-                name->setFocus();
-                name->selectAll();
-                QTest::keyClicks(name, m_typed);
-                QTest::keyClick(name, Qt::Key_Return);
-                files->hide();
-                return files->result();
+                files->selectFile(m_typed);
+                return QDialog::Accepted;
             }
             return QDialog::Rejected;
         });
