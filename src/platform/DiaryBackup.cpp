@@ -221,10 +221,12 @@ QString canonicalDiary(const QString& diaryPath)
 
 QString engineFailure(const QString& what, const Exception& e)
 {
-    // The engine reports the system's words for a write that found no room.
+    // The engine reports a write that found no room in its own words or in the system's.
+    bool full = e.Message().contains(QLatin1String("disk space exhausted"), Qt::CaseInsensitive);
     for (int error : {ENOSPC, EFBIG, EDQUOT})
-        if (e.Message().contains(QString::fromLocal8Bit(std::strerror(error)), Qt::CaseInsensitive))
-            return what + QStringLiteral(" Disken är full. Info: ") + e.Message();
+        full = full || e.Message().contains(QString::fromLocal8Bit(std::strerror(error)), Qt::CaseInsensitive);
+    if (full)
+        return what + QStringLiteral(" Disken är full. Info: ") + e.Message();
     return what + QStringLiteral(" Info: ") + e.Message();
 }
 
