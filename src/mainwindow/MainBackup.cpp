@@ -66,6 +66,13 @@ void prepareDialog(QFileDialog& dialog, const QString& name, const QString& titl
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Avbryt"));
 }
 
+// The documents folder, or the home folder where there is none.
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
 // The file the person chose, or empty when the dialog was left.
 QString chosenFile(QFileDialog& dialog)
 {
@@ -102,7 +109,7 @@ void TfrmMain::BackupClick()
     QFileDialog dialog(this);
     prepareDialog(dialog, QStringLiteral("dlgBackupFile"), QStringLiteral("Välj fil dit dagboken skall säkerhetskopieras"),
                   true);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(startFolder());
     dialog.selectFile(QStringLiteral("%1 %2%3")
                           .arg(app->UserName(), QDate::currentDate().toString(Qt::ISODate), BackupSuffix));
     const QString file = chosenFile(dialog);
@@ -130,14 +137,14 @@ void TfrmMain::RestoreClick()
     QFileDialog dialog(this);
     prepareDialog(dialog, QStringLiteral("dlgRestoreFile"), QStringLiteral("Välj säkerhetskopian som dagboken skall återställas från"),
                   false);
-    dialog.setDirectory(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    dialog.setDirectory(startFolder());
     const QString file = chosenFile(dialog);
     if (file.isEmpty())
         return;
-    if (ShowMsg(QStringLiteral("Dagboken för %1 ersätts med innehållet i säkerhetskopian %2. Det som har registrerats "
-                               "efter att säkerhetskopian gjordes försvinner ur dagboken; en automatisk "
-                               "säkerhetskopia av dagboken som den är nu sparas först. Vill du återställa dagboken?")
-                    .arg(app->UserName(), QDir::toNativeSeparators(file)),
+    // Short enough for the message's five lines with a path of some length.
+    if (ShowMsg(QStringLiteral("Vill du ersätta dagboken med säkerhetskopian %1? Det som registrerats sedan kopian "
+                               "gjordes försvinner. En automatisk kopia sparas först.")
+                    .arg(QDir::toNativeSeparators(file)),
                 mkQuestion, mbYesNo) != mrYes)
         return;
     qint64 sessions = 0;

@@ -125,7 +125,7 @@ private Q_SLOTS:
         m_typed = file;
         choose(Qt::Key_T);
         QCOMPARE(m_messages.size(), 3);
-        QVERIFY2(m_messages[1].contains(QStringLiteral("Vill du återställa dagboken?")), qPrintable(m_messages[1]));
+        QVERIFY2(m_messages[1].contains(QStringLiteral("Vill du ersätta dagboken")), qPrintable(m_messages[1]));
         QVERIFY2(m_messages[2].contains(QStringLiteral("Dagboken är återställd")) &&
                      m_messages[2].contains(QStringLiteral("%1 aktiviteter").arg(backedUp)),
                  qPrintable(m_messages[2]));
