@@ -71,17 +71,16 @@
 
 namespace
 {
+// Hands every window to the visitor once its queued work (layouts, paints) is done.
 class TShooter
 {
 public:
-    explicit TShooter(const QString& folder) : m_folder(folder) { QDir().mkpath(folder); }
+    explicit TShooter(TWindowVisitor& visitor) : m_visitor(visitor) {}
 
     void Shoot(QWidget& widget, const QString& name)
     {
         QApplication::processEvents();
-        const QString file = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (widget.grab().save(file))
-            m_files << file;
+        m_visitor.Visit(widget, name);
     }
     // A dialog as it looks when shown; it is closed again without an answer.
     void ShootDialog(QDialog& dialog, const QString& name)
@@ -98,33 +97,55 @@ public:
         Shoot(dialog, name);
         dialog.hide();
     }
+    TWindowVisitor& Visitor() { return m_visitor; }
+
+private:
+    TWindowVisitor& m_visitor;
+};
+
+// A printed report, for visitors that look at printed pages.
+void ShootReport(TShooter& shooter, const TReportDocument& report, const QString& name)
+{
+    shooter.Visitor().VisitPrint(report, name);
+}
+
+// Saves each window as a PNG file, and the first page of a printed report as the person would
+// look at it: written to PDF and turned into a picture with poppler's pdftoppm, when that is
+// installed.
+class TPictureWriter : public TWindowVisitor
+{
+public:
+    explicit TPictureWriter(const QString& folder) : m_folder(folder) { QDir().mkpath(folder); }
+
+    void Visit(QWidget& window, const QString& name) override
+    {
+        const QString file = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (window.grab().save(file))
+            m_files << file;
+    }
+    void VisitPrint(const TReportDocument& report, const QString& name) override
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        try {
+            TReportRenderer::WritePdf(report, pdf);
+        } catch (const Exception& e) {
+            QTextStream(stderr) << e.Message() << Qt::endl;
+            return;
+        }
+        const QString base = m_folder + QLatin1Char('/') + name;
+        if (QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                               QStringLiteral("-singlefile"), pdf, base}) == 0)
+            m_files << base + QStringLiteral(".png");
+    }
     QStringList Files() const { return m_files; }
-    QString Folder() const { return m_folder; }
-    void Add(const QString& file) { m_files << file; }
 
 private:
     QString m_folder;
     QStringList m_files;
 };
-
-// A printed report as the person would look at it: written to PDF and its first page turned into
-// a picture with poppler's pdftoppm, when that is installed.
-void ShootReport(TShooter& shooter, const TReportDocument& report, const QString& name)
-{
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-    try {
-        TReportRenderer::WritePdf(report, pdf);
-    } catch (const Exception& e) {
-        QTextStream(stderr) << e.Message() << Qt::endl;
-        return;
-    }
-    const QString base = shooter.Folder() + QLatin1Char('/') + name;
-    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                       QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base}) == 0)
-        shooter.Add(base + QStringLiteral(".png"));
-}
 
 // The export window over the result list, and the top left of the HTML page it writes as a browser
 // window shows it: the first rows, which is what the person looks at first.
@@ -347,7 +368,14 @@ void ShootEntries(TfrmMain& main, TShooter& shooter)
 
 QStringList RenderWindows(TfrmMain& main, const QString& folder)
 {
-    TShooter shooter(folder);
+    TPictureWriter writer(folder);
+    VisitWindows(main, writer);
+    return writer.Files();
+}
+
+void VisitWindows(TfrmMain& main, TWindowVisitor& visitor)
+{
+    TShooter shooter(visitor);
     const TMainPage before = main.CurrentPage();
     const char* pages[4] = {"main-sok", "main-andra", "main-ny", "main-sokresultat"};
     for (int page = 0; page < 4; ++page) {
@@ -574,5 +602,4 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         shooter.Shoot(*window, QStringLiteral("help"));
         window->close();
     }
-    return shooter.Files();
 }
