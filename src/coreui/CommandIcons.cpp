@@ -27,10 +27,11 @@ public:
     {
         return scaledPixmap(size, mode, state, 1.0);
     }
-    // Drawn at the screen's pixels, so a scale of 2 gets a picture of twice the pixels.
+    // Drawn at the screen's pixels: Qt asks with size already in them (twice the points at a
+    // scale of 2), and scale says how many there are to a point.
     QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
     {
-        QImage image(size * scale, QImage::Format_ARGB32_Premultiplied);
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {
             QPainter p(&image);
