@@ -19,7 +19,7 @@ fuzz_targets=(fuzz_formats fuzz_numedit fuzz_repsedit fuzz_sessions fuzz_setting
 
 packages=(
   cmake ninja-build g++ ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev libgl-dev
   libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
   qtkeychain-qt6-dev
   poppler-utils appstream desktop-file-utils dpkg-dev

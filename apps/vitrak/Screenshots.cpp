@@ -45,8 +45,8 @@
 #include "WorkoutPanel.h"
 
 #include <QFile>
-#include <QProgressDialog>
 #include <QFileDialog>
+#include <QProgressDialog>
 #include <QListWidget>
 #include <QTabWidget>
 #include <QAbstractButton>
@@ -74,17 +74,16 @@
 
 namespace
 {
+// Hands every window to the visitor once its queued work (layouts, paints) is done.
 class TShooter
 {
 public:
-    explicit TShooter(const QString& folder) : m_folder(folder) { QDir().mkpath(folder); }
+    explicit TShooter(TWindowVisitor& visitor) : m_visitor(visitor) {}
 
     void Shoot(QWidget& widget, const QString& name)
     {
         QApplication::processEvents();
-        const QString file = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
-        if (widget.grab().save(file))
-            m_files << file;
+        m_visitor.Visit(widget, name);
     }
     // A dialog as it looks when shown; it is closed again without an answer.
     void ShootDialog(QDialog& dialog, const QString& name)
@@ -101,17 +100,12 @@ public:
         Shoot(dialog, name);
         dialog.hide();
     }
-    QStringList Files() const { return m_files; }
-    QString Folder() const { return m_folder; }
-    void Add(const QString& file) { m_files << file; }
+    TWindowVisitor& Visitor() { return m_visitor; }
 
 private:
-    QString m_folder;
-    QStringList m_files;
+    TWindowVisitor& m_visitor;
 };
 
-// A printed report as the person would look at it: written to PDF and its first page turned into
-// a picture with poppler's pdftoppm, when that is installed.
 // The backup's dialogs as the person meets them: the file chosen, the progress, the message when
 // it is done; a restore's question and its message for a file that is no backup (which changes
 // nothing). The backup goes to a temporary folder and is removed again.
@@ -159,22 +153,49 @@ void ShootBackup(TShooter& shooter, TfrmMain& main)
     SetModalRunner(previous);
 }
 
+// A printed report, for visitors that look at printed pages.
 void ShootReport(TShooter& shooter, const TReportDocument& report, const QString& name)
 {
-    QTemporaryDir dir;
-    const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
-    try {
-        TReportRenderer::WritePdf(report, pdf);
-    } catch (const Exception& e) {
-        QTextStream(stderr) << e.Message() << Qt::endl;
-        return;
-    }
-    const QString base = shooter.Folder() + QLatin1Char('/') + name;
-    if (QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                                       QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                                       QStringLiteral("1"), QStringLiteral("-singlefile"), pdf, base}) == 0)
-        shooter.Add(base + QStringLiteral(".png"));
+    shooter.Visitor().VisitPrint(report, name);
 }
+
+// Saves each window as a PNG file, and the first page of a printed report as the person would
+// look at it: written to PDF and turned into a picture with poppler's pdftoppm, when that is
+// installed.
+class TPictureWriter : public TWindowVisitor
+{
+public:
+    explicit TPictureWriter(const QString& folder) : m_folder(folder) { QDir().mkpath(folder); }
+
+    void Visit(QWidget& window, const QString& name) override
+    {
+        const QString file = m_folder + QLatin1Char('/') + name + QStringLiteral(".png");
+        if (window.grab().save(file))
+            m_files << file;
+    }
+    void VisitPrint(const TReportDocument& report, const QString& name) override
+    {
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(name + QStringLiteral(".pdf"));
+        try {
+            TReportRenderer::WritePdf(report, pdf);
+        } catch (const Exception& e) {
+            QTextStream(stderr) << e.Message() << Qt::endl;
+            return;
+        }
+        const QString base = m_folder + QLatin1Char('/') + name;
+        if (QProcess::execute(QStringLiteral("pdftoppm"),
+                              {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-f"),
+                               QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                               QStringLiteral("-singlefile"), pdf, base}) == 0)
+            m_files << base + QStringLiteral(".png");
+    }
+    QStringList Files() const { return m_files; }
+
+private:
+    QString m_folder;
+    QStringList m_files;
+};
 
 // The export window over the result list, and the top left of the HTML page it writes as a browser
 // window shows it: the first rows, which is what the person looks at first.
@@ -397,7 +418,14 @@ void ShootEntries(TfrmMain& main, TShooter& shooter)
 
 QStringList RenderWindows(TfrmMain& main, const QString& folder)
 {
-    TShooter shooter(folder);
+    TPictureWriter writer(folder);
+    VisitWindows(main, writer);
+    return writer.Files();
+}
+
+void VisitWindows(TfrmMain& main, TWindowVisitor& visitor)
+{
+    TShooter shooter(visitor);
     const TMainPage before = main.CurrentPage();
     const char* pages[4] = {"main-sok", "main-andra", "main-ny", "main-sokresultat"};
     for (int page = 0; page < 4; ++page) {
@@ -625,5 +653,4 @@ QStringList RenderWindows(TfrmMain& main, const QString& folder)
         shooter.Shoot(*window, QStringLiteral("help"));
         window->close();
     }
-    return shooter.Files();
 }

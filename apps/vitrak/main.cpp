@@ -32,9 +32,16 @@ int main(int argc, char** argv)
     const QCommandLineOption screenshots(QStringLiteral("screenshots"),
                                          QStringLiteral("Sparar bilder av alla fönster i mappen när dagboken är öppnad och avslutar."),
                                          QStringLiteral("mapp"));
+    const QCommandLineOption dark(QStringLiteral("morkt"), QStringLiteral("Visar programmet i mörka färger."));
     options.addOption(screenshot);
     options.addOption(screenshots);
+    options.addOption(dark);
     options.process(application);
+    if (options.isSet(dark)) {
+        // Fusion draws with the palette on every desktop, as the desktops' own dark themes do.
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QApplication::setPalette(TVitrakApplication::DarkPalette());
+    }
 
     const QString traceFile = TStartTrace::RequestedFile();
     const bool pictures = options.isSet(screenshot) || options.isSet(screenshots);

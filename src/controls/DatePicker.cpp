@@ -113,6 +113,10 @@ TDatePicker::TDatePicker(QWidget* parent) : QDateEdit(parent)
     setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     setMinimumDate(EmptyDate);
     setSpecialValueText(QStringLiteral(" "));
+    // Swedish month and day names and weeks from Monday, whatever the desktop's language.
+    const QLocale swedish(QLocale::Swedish, QLocale::Sweden);
+    setLocale(swedish);
+    calendarWidget()->setLocale(swedish);
     calendarWidget()->setFirstDayOfWeek(Qt::Monday);
     calendarWidget()->installEventFilter(this);
     // A date chosen in the calendar replaces whatever was being typed.

@@ -138,12 +138,26 @@ void TOrvelCalendar::SetColors(const QColor& text, const QColor& header, const Q
     update();
 }
 
+namespace {
+// The text colour kept where it reads on back; on a marked day's pale colour under a dark palette
+// (light text) the text turns black, and white on a dark mark under a light one.
+QColor TextOn(const QColor& text, const QColor& back)
+{
+    if (back.lightnessF() > 0.6 && text.lightnessF() > 0.6)
+        return Qt::black;
+    if (back.lightnessF() < 0.4 && text.lightnessF() < 0.4)
+        return Qt::white;
+    return text;
+}
+} // namespace
+
 void TOrvelCalendar::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    p.setPen(m_textColor);
     const QRect title(0, 0, width(), TitleHeight);
-    p.fillRect(title, m_clicked == 0 ? m_clickedColor : m_headerColor);
+    const QColor titleBack = m_clicked == 0 ? m_clickedColor : m_headerColor;
+    p.fillRect(title, titleBack);
+    p.setPen(TextOn(m_textColor, titleBack));
     p.drawText(title.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, MonthLabel());
     const int days = MonthDayCount(m_month);
     for (int n = 1; n <= 35; ++n) {
@@ -152,7 +166,9 @@ void TOrvelCalendar::paintEvent(QPaintEvent*)
             p.fillRect(cell, m_nonSelectedColor);
             continue;
         }
-        p.fillRect(cell, m_clicked == n ? m_clickedColor : IsDaySelected(n) ? m_selectedColor : m_nonSelectedColor);
+        const QColor back = m_clicked == n ? m_clickedColor : IsDaySelected(n) ? m_selectedColor : m_nonSelectedColor;
+        p.fillRect(cell, back);
+        p.setPen(TextOn(m_textColor, back));
         p.drawText(cell.adjusted(0, 3, 0, 0), Qt::AlignHCenter | Qt::AlignTop, QString::number(n));
     }
     // Etched edges round the title band and the whole block.

@@ -47,6 +47,12 @@ void TfrmGenericName::SetNameText(const QString& text, int maxLength)
 {
     edtSetName->setMaxLength(maxLength);
     edtSetName->setText(text);
+    // The whole suggested name in view, and room for a name of twenty average letters; the
+    // dialog grows past its design width when the desktop's font asks for it.
+    const QFontMetrics fm = edtSetName->fontMetrics();
+    const int letters = std::min(maxLength, 20) * fm.averageCharWidth();
+    edtSetName->setMinimumWidth(std::max(fm.horizontalAdvance(text), letters) + 16);
+    setMaximumWidth(std::max(400, minimumSizeHint().width()));
 }
 
 QString TfrmGenericName::GetNameText() const

@@ -15,4 +15,7 @@ public:
     void LoadSwedishTranslation() { InstallSwedishTranslation(this); }
     // The same for any application object; false when no Swedish catalog is installed.
     static bool InstallSwedishTranslation(QCoreApplication* app);
+
+    // A dark palette like the desktops' dark themes, for looking at the program dark on any desktop.
+    static QPalette DarkPalette();
 };

@@ -233,7 +233,7 @@ void TEntryPage::buildGeneral(QWidget* panel)
         help->setFixedSize(16, 16);
         help->setAlignment(Qt::AlignCenter);
         help->setStyleSheet(QStringLiteral(
-            "QLabel { border: 1px solid #6a7b8c; border-radius: 8px; color: #2b6cb0; font-weight: bold; }"));
+            "QLabel { border: 1px solid palette(mid); border-radius: 8px; color: palette(link); font-weight: bold; }"));
     }
     wgrid->addWidget(m_weather, 0, 0);
     wgrid->addWidget(m_weatherImage, 0, 1);
@@ -363,10 +363,17 @@ void TEntryPage::buildKindPanels(QWidget* area)
     m_zoneGrid->SetColCount(2);
     m_zoneGrid->SetFixedRows(0);
     m_zoneGrid->SetFixedCols(0);
-    m_zoneGrid->SetColWidths(0, 90);
-    m_zoneGrid->SetColWidths(1, 50);
-    m_zoneGrid->SetDefaultRowHeight(17);
-    m_zoneGrid->setFixedWidth(146);
+    // The widest zone and share the cells show, two pixels to either side.
+    const QFontMetrics zoneMetrics = m_zoneGrid->fontMetrics();
+    const int zoneWidth = zoneMetrics.horizontalAdvance(QStringLiteral("888-888 (puls)")) + 6;
+    const int shareWidth = zoneMetrics.horizontalAdvance(QStringLiteral("100 (%)")) + 6;
+    m_zoneGrid->SetColWidths(0, zoneWidth);
+    m_zoneGrid->SetColWidths(1, shareWidth);
+    m_zoneGrid->SetDefaultRowHeight(std::max(17, zoneMetrics.height() + 3));
+    m_zoneGrid->setFixedWidth(zoneWidth + shareWidth + 2 * m_zoneGrid->frameWidth() + 2);
+    // Without chosen zones a line says so instead of an empty grid.
+    m_noZones = new QLabel(QStringLiteral("Inga pulsintervall valda"), tdt);
+    m_noZones->setObjectName(QStringLiteral("lbl") + m_word + QStringLiteral("TDTNoPulse"));
     m_zoneGrid->setFocusPolicy(Qt::NoFocus);
     TOrvelUtilGrid::ClearGrid(m_zoneGrid);
     m_zoneButton = new QPushButton(QStringLiteral("..."), tdt);
@@ -377,6 +384,8 @@ void TEntryPage::buildKindPanels(QWidget* area)
     zoneLabel->setBuddy(m_zoneButton);
     bottom->addWidget(zoneLabel, 0, 0, 1, 2);
     bottom->addWidget(m_zoneGrid, 1, 0);
+    bottom->addWidget(m_noZones, 1, 0, Qt::AlignTop);
+    m_zoneGrid->hide();
     bottom->addWidget(m_zoneButton, 1, 1, Qt::AlignTop);
     m_tdtComment = memo(tdt, QStringLiteral("TDTComment"));
     auto* tdtCommentLabel = new QLabel(QStringLiteral("Ko&mmentar"), tdt);
@@ -1004,6 +1013,8 @@ void TEntryPage::refillZoneGrid()
                              GetVitrakApp()->PulseZoneName(m_zoneIds.Items(i)) + QStringLiteral(" (puls)"));
         m_zoneGrid->SetCells(1, i, IntText(m_zoneValues.Items(i)) + QStringLiteral(" (%)"));
     }
+    m_zoneGrid->setVisible(n > 0);
+    m_noZones->setVisible(n == 0);
 }
 
 void TEntryPage::updateTrackBar(QSlider* bar)

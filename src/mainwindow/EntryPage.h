@@ -114,6 +114,7 @@ public:
     QLabel* WeatherPicture() const { return m_weatherImage; }
     QLabel* SinceLastLabel() const { return m_sinceLast; }
     TComplexGrid* ZoneGrid() const { return m_zoneGrid; }
+    QLabel* NoZonesLabel() const { return m_noZones; }
     QPushButton* ZoneButton() const { return m_zoneButton; }
     // The first field to type in, for focus after clearing.
     QWidget* FirstField() const;
@@ -184,6 +185,7 @@ private:
     QLabel* m_sinceLast = nullptr;
     QPushButton* m_zoneButton = nullptr;
     TComplexGrid* m_zoneGrid = nullptr;
+    QLabel* m_noZones = nullptr;
     QPlainTextEdit* m_tdtComment = nullptr;
     TNumericalEdit* m_gameTime = nullptr;
     QLineEdit* m_gameGame = nullptr;

@@ -1,6 +1,7 @@
 #include "EntryPictures.h"
 #include "LumoTexts.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -31,9 +32,13 @@ const int WeatherParts[15] = {0,
                               pCloud | pDark | pRain | pThunder,
                               pFog};
 
-QPixmap Blank()
+// An empty picture of width by height in logical pixels, with the screen's pixels behind them, so
+// what is drawn on it is sharp at any scale.
+QPixmap Blank(int width = Size, int height = Size)
 {
-    QPixmap pixmap(Size, Size);
+    const qreal ratio = qApp ? qApp->devicePixelRatio() : 1.0;
+    QPixmap pixmap(QSize(width, height) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     return pixmap;
 }
@@ -150,8 +155,7 @@ QPixmap Sleep(int position)
 
 QPixmap Body()
 {
-    QPixmap pixmap(70, 150);
-    pixmap.fill(Qt::transparent);
+    QPixmap pixmap = Blank(70, 150);
     QPainter p(&pixmap);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(90, 90, 110), 1.5));

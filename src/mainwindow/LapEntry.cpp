@@ -56,18 +56,21 @@ TLapEntry::TLapEntry(const QString& page, QWidget* panel) : QObject(panel)
     layout->addLayout(top, 0, 0, 1, 2);
 
     // Row headings beside the lap columns, lined up with the edits.
-    auto* headings = new QWidget(panel);
-    headings->setObjectName(QStringLiteral("pnl") + page + QStringLiteral("LapHeadings"));
-    headings->setFixedSize(140, InputHeight + ResultHeight);
+    m_headings = new QWidget(panel);
+    m_headings->setObjectName(QStringLiteral("pnl") + page + QStringLiteral("LapHeadings"));
     const char* captions[Rows] = {"Distans (km)", "Mellantid (min)", "Deldistanstid (min)",
                                   "Hastighet (km/tim)", "Kilometertid (min/km)"};
     const int tops[Rows] = {InputTops[0], InputTops[1], InputHeight + ResultTops[0],
                             InputHeight + ResultTops[1], InputHeight + ResultTops[2]};
+    int widest = 0;
     for (int r = 0; r < Rows; ++r) {
-        auto* label = new QLabel(QString::fromUtf8(captions[r]), headings);
-        label->setGeometry(0, tops[r] + 2, 140, 17);
+        auto* label = new QLabel(QString::fromUtf8(captions[r]), m_headings);
+        widest = std::max(widest, label->sizeHint().width());
+        label->move(0, tops[r] + 2);
+        label->adjustSize();
     }
-    layout->addWidget(headings, 1, 0, Qt::AlignTop);
+    m_headings->setFixedSize(widest + 4, InputHeight + ResultHeight);
+    layout->addWidget(m_headings, 1, 0, Qt::AlignTop);
 
     m_scroll = new QScrollArea(panel);
     m_scroll->setObjectName(QStringLiteral("scrbx") + page + QStringLiteral("Laps"));
@@ -129,6 +132,8 @@ TLapEntry::TLapEntry(const QString& page, QWidget* panel) : QObject(panel)
     m_count->installEventFilter(this);
     connect(m_count, &QLineEdit::textEdited, this, [this] { Q_EMIT CourseValueChanged(); });
     ShowLapCalcText();
+    m_headings->setVisible(false);
+    m_scroll->setVisible(false);
 }
 
 bool TLapEntry::eventFilter(QObject* watched, QEvent* event)
@@ -166,6 +171,9 @@ void TLapEntry::CountExit()
 {
     const int n = Count();
     m_lapCalc->setVisible(n > 0);
+    // Without laps the lap rows take no room: an empty box of headings says nothing.
+    m_headings->setVisible(n > 0);
+    m_scroll->setVisible(n > 0);
     int width = n * (EditWidth + 2) + 6;
     if (!m_lapCalc->isHidden() && m_lapCalc->sizeHint().width() > width)
         width = m_lapCalc->sizeHint().width() + 12;
@@ -264,4 +272,9 @@ void TLapEntry::SetEditable(bool editable)
     m_count->setEnabled(editable);
     for (auto& lap : m_edits)
         lap[0]->setEnabled(editable);
+}
+
+QWidget* TLapEntry::LapArea() const
+{
+    return m_scroll;
 }

@@ -27,6 +27,8 @@ public:
     QLabel* LapCalcLabel() const { return m_lapCalc; }
     QWidget* InputPanel() const { return m_panel1; }
     QWidget* ResultPanel() const { return m_panel2; }
+    // The lap rows with their headings; hidden without laps.
+    QWidget* LapArea() const;
     int Count() const;
 
     // The count edit was left: shows the laps in use and computes their rows.
@@ -59,6 +61,7 @@ private:
     TNumericalEdit* m_count = nullptr;
     QLabel* m_lapCalc = nullptr;
     QScrollArea* m_scroll = nullptr;
+    QWidget* m_headings = nullptr;
     QWidget* m_panel1 = nullptr;
     QWidget* m_panel2 = nullptr;
     TNumericalEdit* m_edits[MaxLaps][Rows] = {};

@@ -1,4 +1,5 @@
 #include "Main.h"
+#include "CommandIcons.h"
 #include "LumoUtils.h"
 #include "About.h"
 #include "CDialog.h"
@@ -65,25 +66,6 @@ constexpr int DesignWidth = 874;
 constexpr int DesignHeight = 570;
 const int StatusWidths[4] = {300, 150, 110, 80};
 
-// A small square symbol for a toolbar button.
-QIcon commandIcon(const QString& glyph, const QColor& colour)
-{
-    QPixmap pixmap(18, 18);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(colour.darker(130));
-    p.setBrush(colour);
-    p.drawRoundedRect(QRectF(0.5, 0.5, 17, 17), 4, 4);
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(12);
-    font.setBold(true);
-    p.setFont(font);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 18, 18), Qt::AlignCenter, glyph);
-    return QIcon(pixmap);
-}
-
 QWidget* focusedControl()
 {
     return QApplication::focusWidget();
@@ -131,6 +113,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     TVitrakForms* forms = GetVitrakForms();
     forms->WindowsMenus().AddWindowMenu(this, menuBar());
     QAction* help = forms->HelpMenu().AddHelpMenu(this, menuBar());
+    help->setIcon(CommandIcon(QStringLiteral("system-help")));
     connect(help, &QAction::triggered, this, [this] { guarded(&TfrmMain::HelpClick); });
     QMenu* helpMenu = nullptr;
     for (QAction* top : menuBar()->actions())
@@ -139,6 +122,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
     if (!helpMenu)
         throw EUIError(QStringLiteral("Invalid component. Main 09"));
     QAction* about = helpMenu->addAction(QStringLiteral("&Om..."));
+    about->setIcon(CommandIcon(QStringLiteral("help-about")));
     about->setObjectName(QStringLiteral("mnuiAbout"));
     connect(about, &QAction::triggered, this, [this] { guarded(&TfrmMain::AboutClick); });
     m_commands.insert(help->objectName(), help);
@@ -401,37 +385,42 @@ void TfrmMain::buildToolbars()
         const char* command;
         const char* button;
         const char* hint;
-        const char* glyph;
-        QColor colour;
+        const char* icon; // freedesktop name, or the name of the program's own picture
     } buttons[] = {
-        {0, "mnuiSearch", "tbtnSearch", "Sök aktiviteter", "S", QColor(0x2b, 0x6c, 0xb0)},
-        {0, "mnuiSave", "tbtnSave", "Spara aktivitet", "✓", QColor(0x2e, 0x8b, 0x57)},
-        {0, "mnuiRemove", "tbtnRemove", "Tag bort aktivitet", "✗", QColor(0xb2, 0x22, 0x22)},
-        {0, "mnuiSort", "tbtnSort", "Sortera aktiviteter", "⇅", QColor(0x6a, 0x5a, 0xcd)},
-        {0, "mnuiPrint", "tbtnPrint", "Skriv ut aktiviteter", "▤", QColor(0x44, 0x55, 0x66)},
-        {0, "mnuiPreview", "tbtnPreview", "Förhandsgranska utskrift", "◫", QColor(0x55, 0x66, 0x77)},
-        {0, "mnuiClear", "tbtnClear", "Rensa fält", "⌫", QColor(0xcd, 0x85, 0x3f)},
-        {0, "mnuiSettings", "tbtnSettings", "Inställningar", "⚙", QColor(0x70, 0x80, 0x90)},
-        {1, "mnuiCopy", "tbtnCopy", "Kopiera", "❐", QColor(0x46, 0x82, 0xb4)},
-        {1, "mnuiCut", "tbtnCut", "Klipp", "✂", QColor(0x46, 0x82, 0xb4)},
-        {1, "mnuiPaste", "tbtnPaste", "Klistra", "⇩", QColor(0x46, 0x82, 0xb4)},
-        {2, "mnuiRecord", "tbtnRecord", "Visa personbästadialogen", "★", QColor(0xda, 0xa5, 0x20)},
-        {2, "mnuiSummary", "tbtnSummary", "Visa summeringsdialogen", "Σ", QColor(0x2b, 0x6c, 0xb0)},
-        {2, "mnuiFrequency", "tbtnFrequency", "Visa frekvensdialogen", "▥", QColor(0x2e, 0x8b, 0x57)},
-        {2, "mnuiReport", "tbtnReport", "Visa rapportdialogen", "◔", QColor(0xb0, 0x3a, 0x2e)},
-        {2, "mnuiShowCourse", "tbtnCourse", "Lägg till, ändra och ta bort banbeskrivningar", "⚑", QColor(0x8b, 0x45, 0x13)},
-        {2, "mnuiCalendar", "tbtnCalendar", "Visa Kalenderdialogen", "▦", QColor(0x4b, 0x00, 0x82)},
-        {2, "mnuiColumnPresets", "tbtnColumnPresets", "Visa kolumndialogen", "☰", QColor(0x44, 0x55, 0x66)},
-        {2, "mnuiExercises", "tbtnExercises", "Visa Styrketräningsprogram", "W", QColor(0x80, 0x00, 0x00)},
-        {2, "mnuiReplay", "tbtnReplay", "Visa uppspelningsdialogen", "▶", QColor(0x00, 0x80, 0x80)},
-        {2, "mnuiObjectives", "tbtnObjectives", "Visa målsättningsdialogen", "◎", QColor(0xc7, 0x15, 0x85)},
-        {2, "mnuiPulse", "tbtnPulse", "Visa pulsintervalldialogen", "♥", QColor(0xdc, 0x14, 0x3c)},
+        {0, "mnuiSearch", "tbtnSearch", "Sök aktiviteter", "system-search"},
+        {0, "mnuiSave", "tbtnSave", "Spara aktivitet", "document-save"},
+        {0, "mnuiRemove", "tbtnRemove", "Tag bort aktivitet", "edit-delete"},
+        {0, "mnuiSort", "tbtnSort", "Sortera aktiviteter", "view-sort-ascending"},
+        {0, "mnuiPrint", "tbtnPrint", "Skriv ut aktiviteter", "document-print"},
+        {0, "mnuiPreview", "tbtnPreview", "Förhandsgranska utskrift", "document-print-preview"},
+        {0, "mnuiClear", "tbtnClear", "Rensa fält", "edit-clear"},
+        {0, "mnuiSettings", "tbtnSettings", "Inställningar", "preferences-system"},
+        {1, "mnuiCopy", "tbtnCopy", "Kopiera", "edit-copy"},
+        {1, "mnuiCut", "tbtnCut", "Klipp", "edit-cut"},
+        {1, "mnuiPaste", "tbtnPaste", "Klistra", "edit-paste"},
+        {2, "mnuiRecord", "tbtnRecord", "Visa personbästadialogen", "starred"},
+        {2, "mnuiSummary", "tbtnSummary", "Visa summeringsdialogen", "accessories-calculator"},
+        {2, "mnuiFrequency", "tbtnFrequency", "Visa frekvensdialogen", "kvistra-frequency"},
+        {2, "mnuiReport", "tbtnReport", "Visa rapportdialogen", "kvistra-report"},
+        {2, "mnuiShowCourse", "tbtnCourse", "Lägg till, ändra och ta bort banbeskrivningar", "mark-location"},
+        {2, "mnuiCalendar", "tbtnCalendar", "Visa Kalenderdialogen", "x-office-calendar"},
+        {2, "mnuiColumnPresets", "tbtnColumnPresets", "Visa kolumndialogen", "view-list"},
+        {2, "mnuiExercises", "tbtnExercises", "Visa Styrketräningsprogram", "kvistra-exercises"},
+        {2, "mnuiReplay", "tbtnReplay", "Visa uppspelningsdialogen", "media-playback-start"},
+        {2, "mnuiObjectives", "tbtnObjectives", "Visa målsättningsdialogen", "kvistra-objectives"},
+        {2, "mnuiPulse", "tbtnPulse", "Visa pulsintervalldialogen", "emblem-favorite"},
     };
     for (const auto& b : buttons) {
         QAction* command = m_commands.value(QString::fromLatin1(b.command));
-        command->setIcon(commandIcon(QString::fromUtf8(b.glyph), b.colour));
+        command->setIcon(CommandIcon(QString::fromLatin1(b.icon)));
         addButton(m_toolbars[b.bar], command, QString::fromLatin1(b.button), QString::fromUtf8(b.hint));
     }
+    // Commands only in the menus that desktop programs show with a picture too.
+    const std::pair<const char*, const char*> menuIcons[] = {
+        {"mnuiClose", "application-exit"}, {"mnuiNextAct", "go-next"}, {"mnuiPrevAct", "go-previous"}};
+    for (const auto& [command, icon] : menuIcons)
+        if (QAction* item = m_commands.value(QString::fromLatin1(command)))
+            item->setIcon(CommandIcon(QString::fromLatin1(icon)));
     auto* label = new QLabel(QStringLiteral(" Kolumninställning "), m_toolbars[3]);
     label->setObjectName(QStringLiteral("lblColumnPreset"));
     m_toolbars[3]->addWidget(label);

@@ -169,6 +169,9 @@ TSearchPage::TSearchPage(QWidget* parent) : QWidget(parent)
     g->addWidget(buddyLabel(QStringLiteral("&Match"), edtSearchGameGame, tab), 0, 0);
     g->addWidget(edtSearchGameGame, 0, 1, 1, 4);
 
+    // Every kind's tab in view at once: the page asks for the width of all of them rather than
+    // hide some behind scroll arrows.
+    pgctrlSearch->setUsesScrollButtons(false);
     adv->addWidget(pgctrlSearch, 1);
     layout->addWidget(pnlAdvancedSearch, 1);
     pnlAdvancedSearch->hide();
@@ -364,6 +367,11 @@ void TSearchPage::ToggleAdvanced()
     pnlAdvancedSearch->setVisible(show);
     btnAdvancedSearch->setText(show ? QStringLiteral("Göm avan&cerad sökning <<")
                                     : QStringLiteral("Visa avan&cerad sökning >>"));
+    // The criteria's tabs all in view: the window widens when the desktop's font needs it.
+    QWidget* top = window();
+    const int need = top->minimumSizeHint().width();
+    if (show && need > top->width())
+        top->resize(need, top->height());
 }
 
 bool TSearchPage::AdvancedShown() const

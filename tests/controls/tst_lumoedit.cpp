@@ -13,6 +13,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
+#include <QToolButton>
 #include <QTest>
 
 namespace {
@@ -59,6 +61,7 @@ private Q_SLOTS:
     void datePickerCalendarOpensOnTodayWhenEmpty();
     void datePickerTyping_data();
     void datePickerTyping();
+    void datePickerCalendarIsSwedish();
     void datePickerSetWhileChosenStaysChosen();
     void renderToPng();
 };
@@ -211,6 +214,39 @@ void TestLumoEdit::datePickerTyping()
     // What is left in the edit is what it holds.
     QTEST(edit->text().trimmed(), "left");
     QTEST(int(changed.count()), "changes");
+}
+
+void TestLumoEdit::datePickerCalendarIsSwedish()
+{
+    // A desktop in American English: the calendar still speaks Swedish and starts on Monday.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        QWidget window;
+        auto* layout = new QHBoxLayout(&window);
+        auto* picker = new TDatePicker(&window);
+        layout->addWidget(picker);
+        picker->SetText(QStringLiteral("2026-03-16"));
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The drop-down arrow at the right end of the edit, clicked.
+        QTest::mouseClick(picker, Qt::LeftButton, {}, QPoint(picker->width() - 6, picker->height() / 2));
+        QCalendarWidget* calendar = picker->calendarWidget();
+        QTRY_VERIFY(calendar->isVisible());
+        auto* month = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        QVERIFY(month);
+        QCOMPARE(month->text(), QStringLiteral("mars"));
+        auto* days = calendar->findChild<QTableView*>(QStringLiteral("qt_calendar_calendarview"));
+        QVERIFY(days);
+        // The first column of the heading row is Monday, then Tuesday.
+        QCOMPARE(days->model()->index(0, 0).data().toString(), QStringLiteral("mån"));
+        QCOMPARE(days->model()->index(0, 1).data().toString(), QStringLiteral("tis"));
+        // The dates stay in the program's own format.
+        QCOMPARE(picker->Text(), QStringLiteral("2026-03-16"));
+        calendar->close();
+    }
+    QLocale::setDefault(before);
 }
 
 void TestLumoEdit::datePickerSetWhileChosenStaysChosen()

@@ -497,8 +497,12 @@ private Q_SLOTS:
         TEntryPage* page = f.New();
         page->DateEdit()->SetText(QStringLiteral("2026-03-16"));
 
+        // no laps take no room: no empty box of lap rows
+        QVERIFY(page->Laps()->CountEdit()->isVisible());
+        QVERIFY(!page->Laps()->LapArea()->isVisible());
         // three laps show three columns; the panels are as wide as the columns or the label
         Fixture::Type(page->Laps()->CountEdit(), QStringLiteral("3"));
+        QVERIFY(page->Laps()->LapArea()->isVisible());
         QVERIFY(page->Laps()->Edit(2, 4)->isVisible());
         QVERIFY(!page->Laps()->Edit(3, 0)->isVisible());
         QVERIFY(page->Laps()->LapCalcLabel()->isVisible());
@@ -533,10 +537,15 @@ private Q_SLOTS:
         QCOMPARE(page->Laps()->Edit(1, 4)->text(), QStringLiteral("4.24"));
         Fixture::Type(page->TdtTime(), QStringLiteral("45.30"));
 
+        // no zones yet: a line says so, no empty grid
+        QVERIFY(page->NoZonesLabel()->isVisible());
+        QVERIFY(!page->ZoneGrid()->isVisible());
         QTest::mouseClick(page->ZoneButton(), Qt::LeftButton);
         QCOMPARE(page->ZoneGrid()->Cells(0, 0), f.App()->PulseZoneName(2) + QStringLiteral(" (puls)"));
         QCOMPARE(page->ZoneGrid()->Cells(1, 0), QStringLiteral("70 (%)"));
         QCOMPARE(page->ZoneGrid()->Cells(1, 1), QStringLiteral("30 (%)"));
+        QVERIFY(page->ZoneGrid()->isVisible());
+        QVERIFY(!page->NoZonesLabel()->isVisible());
 
         f.Save();
         QCOMPARE(f.messages, QStringList());

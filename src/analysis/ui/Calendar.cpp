@@ -30,7 +30,8 @@ TfrmCalendar::TfrmCalendar(QWidget* parent)
         auto* block = new TOrvelCalendar(area);
         block->setObjectName(QString::fromLatin1(BlockNames[m]));
         block->SetMonth(m + 1);
-        block->SetColors(Qt::black, buttonFace, Qt::white, skyBlue, moneyGreen);
+        block->SetColors(palette().color(QPalette::Text), buttonFace, palette().color(QPalette::Base), skyBlue,
+                         moneyGreen);
         block->setGeometry(4 + (m % 3) * 148, 4 + (m / 3) * 128, m == 0 ? 141 : 140, 120);
         connect(block, &TOrvelCalendar::HeaderClicked, this,
                 [this](TOrvelCalendar* b) { RunGuarded([this, b] { headerClicked(b); }); });

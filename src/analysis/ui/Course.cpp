@@ -1011,7 +1011,38 @@ void TfrmCourse::loadSettings()
     reg.OpenKey(ColumnsKey, true);
     for (int col = 0; col < 5; ++col)
         cplxgrdCourse->SetColWidths(
-            col, reg.ReadIntegerDef(QString::fromLatin1(ColumnWidths[col].name), ColumnWidths[col].width));
+            col, reg.ReadIntegerDef(QString::fromLatin1(ColumnWidths[col].name), defaultColumnWidth(col)));
+}
+
+int TfrmCourse::defaultColumnWidth(int col) const
+{
+    // Wide enough for the heading beside its sort arrow and for the widest value the column
+    // usually holds, in the grid's own font; a value keeps 2 pixels to either edge.
+    const QFontMetrics fm = cplxgrdCourse->fontMetrics();
+    int width = ColumnWidths[col].width;
+    for (const QString& line : cplxgrdCourse->Cells(col, 0).split(QLatin1Char('\r')))
+        width = std::max(width, fm.horizontalAdvance(line.trimmed()) + 14);
+    QStringList values;
+    switch (col) {
+    case 0:
+        GetVitrakApp()->GetTimeDistanceKinds(values);
+        break;
+    case 1:
+        // A place is typed freely; sixteen characters hold most.
+        values << QString(16, QLatin1Char('n'));
+        break;
+    case 2:
+        values << QStringLiteral("999.99");
+        break;
+    case 3:
+        values = difficultyNames();
+        break;
+    default:
+        break;
+    }
+    for (const QString& value : std::as_const(values))
+        width = std::max(width, fm.horizontalAdvance(value) + 6);
+    return width;
 }
 
 void TfrmCourse::saveSettings()

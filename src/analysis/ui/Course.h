@@ -103,6 +103,7 @@ private:
     void reportRefusal(const TCourseFields& page);
     void saveNew();
     void saveEdit();
+    int defaultColumnWidth(int col) const;
     void loadSettings();
     void saveSettings();
 

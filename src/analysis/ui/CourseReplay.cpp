@@ -30,7 +30,6 @@
 
 namespace {
 const QString SettingsKey = RegKeys::SettingsKey + QStringLiteral("\\ReplayWindow");
-const QColor AxisColour(0, 0, 0);
 const QColor MarkerColour(255, 255, 0);
 const QColor FinishColour(255, 0, 0);
 const QColor LabelColour(0, 0, 0);
@@ -56,10 +55,10 @@ const QColor TfrmReplay::BarColours[5] = {QColor(0, 0, 255), QColor(0, 204, 255)
 TReplayChart::TReplayChart(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("chrtReplay"));
+    // The chart lies on the palette's page colour, light or dark; its axes and distances are
+    // drawn in the palette's text colour, the marks in their own pale boxes.
     setAutoFillBackground(true);
-    QPalette p = palette();
-    p.setColor(QPalette::Window, Qt::white);
-    setPalette(p);
+    setBackgroundRole(QPalette::Base);
     setMinimumSize(300, 200);
 }
 
@@ -94,7 +93,8 @@ void TReplayChart::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRect plot = PlotRect();
-    painter.setPen(AxisColour);
+    const QColor axisColour = palette().color(QPalette::Text);
+    painter.setPen(axisColour);
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
     // The distance axis: five steps with the "###0.00" labels, and its title.
@@ -133,7 +133,7 @@ void TReplayChart::paintEvent(QPaintEvent*)
             arrow.lineTo(x0, mid + thick / 2);
             arrow.closeSubpath();
             painter.fillPath(arrow, TfrmReplay::BarColours[bar.Role]);
-            painter.setPen(AxisColour);
+            painter.setPen(axisColour);
             painter.drawPath(arrow);
             // The mark: the bar's label in a pale box just past its head.
             const QRect text = painter.fontMetrics().boundingRect(bar.Label).adjusted(-3, -1, 3, 1);
@@ -154,7 +154,7 @@ void TReplayChart::paintEvent(QPaintEvent*)
         const int x = XOf(lap.toDouble());
         painter.setPen(pen);
         painter.drawLine(x, top, x, bottom);
-        painter.setPen(LabelColour);
+        painter.setPen(axisColour);
         painter.drawText(x - 10, bottom - 6, lap);
     }
     if (m_distance > 0) {
@@ -162,7 +162,7 @@ void TReplayChart::paintEvent(QPaintEvent*)
         painter.setPen(pen);
         const int x = XOf(m_distance);
         painter.drawLine(x, top, x, bottom);
-        painter.setPen(LabelColour);
+        painter.setPen(axisColour);
         painter.drawText(x - 10, bottom - 6, TOrvelUtilString::FloatToStrDec(m_distance, 2));
     }
     painter.setPen(LabelColour);

@@ -21,11 +21,14 @@ constexpr int EditTagOffset = 10;
 
 void setSumColour(TNumericalEdit* edit, int sum)
 {
-    QColor colour = Qt::blue;
+    // Blue while short of 100, green at 100, red above; lighter shades on a dark palette's page,
+    // so the sum reads on either.
+    const bool dark = edit->palette().color(QPalette::Base).lightnessF() < 0.5;
+    QColor colour = dark ? QColor(0x8a, 0xb4, 0xf8) : QColor(Qt::blue);
     if (sum == 100)
-        colour = Qt::darkGreen;
+        colour = dark ? QColor(0x81, 0xc9, 0x95) : QColor(Qt::darkGreen);
     else if (sum > 100)
-        colour = Qt::red;
+        colour = dark ? QColor(0xf2, 0x8b, 0x82) : QColor(Qt::red);
     QPalette palette = edit->palette();
     palette.setColor(QPalette::Text, colour);
     edit->setPalette(palette);
