@@ -9,14 +9,8 @@
 //
 // The server reads the diary files where they lie, so FOLDER must be one it can reach.
 
-#include "ActFactory.h"
-#include "Activities.h"
-#include "ActivityName.h"
-#include "ClasshieTimeDist.h"
-#include "Database.h"
+#include "BenchSearch.h"
 #include "FbClient.h"
-#include "DiaryGenerator.h"
-#include "Pulses.h"
 #include "SearchParams.h"
 #include "SessionFloor.h"
 
@@ -47,50 +41,22 @@ TSearchFigures measure(const QString& name, const QString& password)
         db.Params() << QStringLiteral("PASSWORD=") + password;
     db.Open();
     db.Params().clear();
-    TActivityNames names;
-    names.SetDatabase(&db);
-    names.Connect();
-    TActivityFactory& factory = TActivityFactory::GetFactory();
-    factory.UnregisterAll();
-    QStringList kindNames;
-    names.GetNames(&kindNames);
-    QStringList searched;
-    for (const QString& kind : kindNames)
-        if (TActivityClass cls = ActivityClassOfCode(names.CodeOfName(kind))) {
-            factory.Register(kind, cls);
-            searched << kind;
-        }
-    TPulses pulses;
-    pulses.SetDatabase(&db);
-    pulses.Load();
-    TActivities list;
-    list.SetDatabase(&db);
-    list.SetNames(&names);
-    list.SetFactory(&factory);
-    list.SetPulses(&pulses);
-    const QList<QPair<QString, QString>> generated = GeneratedKinds();
-    const auto tableOf = [&](const QString& code) -> QString {
-        for (const auto& k : generated)
-            if (k.first == code)
-                return k.second;
-        return QString();
-    };
+    TBenchSearch bench(db);
     const auto floorRead = [&] {
         qint64 rows = 0;
-        for (const QString& kind : searched) {
-            const QString code = names.CodeOfName(kind);
-            rows += FloorOfKind(db, code, tableOf(code), HasLaps(code), QString());
+        for (const QString& kind : bench.searched) {
+            const QString code = bench.names.CodeOfName(kind);
+            rows += FloorOfKind(db, code, bench.TableOf(code), HasLaps(code), QString());
         }
         return rows;
     };
-
     // Warm the engine's page cache so neither side pays for the first read from disk.
     floorRead();
     TSearchFigures figures;
     QList<int> found;
-    figures.Search = Best(3, [&] { list.Search(searched, TSearchParams(), {}, found); });
+    figures.Search = Best(3, [&] { bench.list.Search(bench.searched, TSearchParams(), {}, found); });
     figures.Sessions = found.size();
-    list.Clear();
+    bench.list.Clear();
     figures.Floor = Best(3, [&] { figures.FloorRows = floorRead(); });
     return figures;
 }
