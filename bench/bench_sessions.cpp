@@ -6,6 +6,7 @@
 // Diaries are kept in FOLDER (default: a temporary folder) as bench-N.gdb and reused by later runs.
 
 #include "ActFactory.h"
+#include "BenchSearch.h"
 #include "Activities.h"
 #include "ActivityName.h"
 #include "ClasshieTimeDist.h"
@@ -53,35 +54,11 @@ void RunSize(const QString& folder, int n)
     db.SetDatabaseName(path);
     db.Params() << QStringLiteral("USER_NAME=SYSDBA");
     db.Open();
-    TActivityNames names;
-    names.SetDatabase(&db);
-    names.Connect();
-    TActivityFactory& factory = TActivityFactory::GetFactory();
-    factory.UnregisterAll();
-    QStringList kindNames;
-    names.GetNames(&kindNames);
-    QStringList searched;
-    for (const QString& name : kindNames)
-        if (TActivityClass cls = ActivityClassOfCode(names.CodeOfName(name))) {
-            factory.Register(name, cls);
-            searched << name;
-        }
-    TPulses pulses;
-    pulses.SetDatabase(&db);
-    pulses.Load();
-    TActivities list;
-    list.SetDatabase(&db);
-    list.SetNames(&names);
-    list.SetFactory(&factory);
-    list.SetPulses(&pulses);
-
-    const QList<QPair<QString, QString>> generated = GeneratedKinds();
-    const auto tableOf = [&](const QString& code) -> QString {
-        for (const auto& k : generated)
-            if (k.first == code)
-                return k.second;
-        return QString();
-    };
+    TBenchSearch bench(db);
+    TActivityNames& names = bench.names;
+    TActivities& list = bench.list;
+    const QStringList& searched = bench.searched;
+    const auto tableOf = [&](const QString& code) { return bench.TableOf(code); };
 
     // Warm the engine's page cache so neither side pays for the first read from disk.
     FloorOfKind(db, QStringLiteral("RUN"), QStringLiteral("Running"), true, QString());

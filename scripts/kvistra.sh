@@ -2,7 +2,8 @@
 # Sets up a Debian 12 machine for Kvistra, builds it, and then either starts the program
 # ("run", after the first-time per-user setup), runs every check CI runs ("test": the test suite,
 # the same suite built with the address and undefined-behaviour sanitizers, and a short run of
-# every fuzz target over its corpus), fuzzes for as long as asked ("fuzz SECONDS") or runs a long
+# every fuzz target over its corpus, the database tests again against a loopback Firebird server;
+# "servertest" runs only those), fuzzes for as long as asked ("fuzz SECONDS") or runs a long
 # kill test ("killtest", options as tests/killtest/killtest.sh takes them).
 set -euo pipefail
 
@@ -20,7 +21,7 @@ fuzz_targets=(fuzz_formats fuzz_numedit fuzz_repsedit fuzz_sessions fuzz_setting
 packages=(
   cmake ninja-build g++ ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-translations-l10n qt6-charts-dev libqt6opengl6-dev libgl-dev
-  libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils
+  libqt6sql6-ibase firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-utils firebird3.0-server
   qtkeychain-qt6-dev
   poppler-utils appstream desktop-file-utils dpkg-dev
   clang libclang-rt-14-dev llvm
@@ -114,6 +115,40 @@ run_fuzzers() {
   return "$failed"
 }
 
+# The database tests once more against a Firebird server of their own on the loopback address
+# (scripts/testserver.sh), stopped again however the run ends. A server that does not start fails
+# the run: the tests are never skipped for want of one.
+server_dir=""
+stop_test_server() {
+  if [ -n "$server_dir" ]; then
+    bash "$here/scripts/testserver.sh" stop "$server_dir" || true
+    server_dir=""
+  fi
+}
+
+run_server_tests() {
+  local line
+  server_dir="$build/test-server"
+  trap stop_test_server EXIT
+  bash "$here/scripts/testserver.sh" stop "$server_dir" || true
+  local settings
+  if ! settings="$(bash "$here/scripts/testserver.sh" start "$server_dir")"; then
+    echo "Testservern för databastesterna startade inte." >&2
+    return 1
+  fi
+  while IFS= read -r line; do
+    case "$line" in
+      KVISTRA_TEST_SERVER=*|KVISTRA_TEST_SERVER_SECRET=*) export "${line?}" ;;
+    esac
+  done <<<"$settings"
+  echo "Databastesterna mot servern $KVISTRA_TEST_SERVER"
+  local rc=0
+  (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" -L db "$@") || rc=$?
+  unset KVISTRA_TEST_SERVER KVISTRA_TEST_SERVER_SECRET
+  stop_test_server
+  return "$rc"
+}
+
 stage_start=0
 stage() {
   local now
@@ -144,6 +179,8 @@ case "$action" in
     build_all
     stage "tester"
     (cd "$build" && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j "$jobs" "$@")
+    stage "databastester mot server"
+    run_server_tests "$@"
     stage "bygge med sanerare"
     build_sanitized
     stage "tester med sanerare"
@@ -160,13 +197,18 @@ case "$action" in
     build_fuzzers
     run_fuzzers "${1:-3600}"
     ;;
+  servertest)
+    install_packages
+    build_all
+    run_server_tests "$@"
+    ;;
   killtest)
     install_packages
     build_all
     exec bash "$here/tests/killtest/killtest.sh" --driver "$build/tests/killtest/kvistra-killdriver" "$@"
     ;;
   *)
-    echo "Användning: $0 run|test|fuzz [sekunder]|killtest [flaggor]" >&2
+    echo "Användning: $0 run|test|servertest|fuzz [sekunder]|killtest [flaggor]" >&2
     exit 2
     ;;
 esac

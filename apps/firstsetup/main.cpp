@@ -4,6 +4,7 @@
 #include "FirstTimeSetup.h"
 #include "Exception.h"
 #include "DefReg.h"
+#include "Database.h"
 #include "RegistryKeys.h"
 
 #include <QCommandLineParser>
@@ -12,6 +13,30 @@
 #include <QLibraryInfo>
 #include <QTextStream>
 #include <QTranslator>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+// One line from standard input, not shown on a terminal; the password never travels on the
+// command line, where other users' process lists would show it.
+QString readSecretLine()
+{
+    termios saved{};
+    const bool terminal = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
+    if (terminal) {
+        termios quiet = saved;
+        quiet.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &quiet);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (terminal) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        QTextStream(stdout) << "\n";
+    }
+    return line;
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -34,6 +59,12 @@ int main(int argc, char** argv)
             .arg(QDir::toNativeSeparators(RegKeys::DefaultDatabaseFolder()),
                  QDir::toNativeSeparators(RegKeys::UserDataFolder())),
         QStringLiteral("[mapp]"));
+    const QCommandLineOption serverUser(
+        QStringLiteral("server-user"),
+        QStringLiteral("Användarnamnet på databasservern när mappen ligger på en server (\"värd/port:/mapp/\"); "
+                       "lösenordet läses från standard in. Förval: SYSDBA."),
+        QStringLiteral("namn"), QStringLiteral("SYSDBA"));
+    options.addOption(serverUser);
     // Anything that is not a known option or a single folder is a mistake: say how it is used and
     // make nothing.
     if (!options.parse(app.arguments())) {
@@ -51,7 +82,14 @@ int main(int argc, char** argv)
     }
 
     try {
-        const TSetupReport report = EnsureFirstTimeSetup(folders.value(0));
+        TServerLogin login;
+        if (IsServerName(folders.value(0))) {
+            login.UserName = options.value(serverUser);
+            out << "Lösenord för " << login.UserName << " på databasservern: " << Qt::flush;
+            login.Password = readSecretLine();
+        }
+        const TSetupReport report = EnsureFirstTimeSetup(folders.value(0), login);
+        login.Password.fill(QLatin1Char(' '));
         TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
         machine.OpenKey(RegKeys::Base, true);
         if (!machine.ValueExists(RegKeys::AppPath))

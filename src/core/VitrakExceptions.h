@@ -9,6 +9,9 @@ KV_EXCEPTION(EVitrakError, Exception)
 KV_EXCEPTION(EActivities, EVitrakError)
 KV_EXCEPTION(EFactory, EVitrakError)
 KV_EXCEPTION(EActivityError, EVitrakError)
+// The session was changed or removed by another program on the same diary since it was read; the
+// save changed nothing.
+KV_EXCEPTION(EActivityChanged, EActivityError)
 KV_EXCEPTION(EActivityLapsError, EVitrakError)
 KV_EXCEPTION(EActivityLapsDist, EActivityLapsError)
 KV_EXCEPTION(EActivityLapsDur, EActivityLapsError)

@@ -2,6 +2,7 @@
 
 #include "BtnPanel.h"
 #include "ControlGuard.h"
+#include "Database.h"
 #include "DefReg.h"
 #include "RegistryKeys.h"
 #include "VitrakApp.h"
@@ -108,7 +109,9 @@ void TfrmDbSelect::formShow()
     TVitrakApp* app = GetVitrakApp();
     bool any = false;
     for (int i = 0; i < 4; ++i) {
-        const bool present = !app->UserLocation().isEmpty() && QFileInfo::exists(app->UserPathFor(i + 1));
+        // A server's diaries are the server's to find: it answers when one is chosen.
+        const bool present = !app->UserLocation().isEmpty() &&
+                             (IsServerName(app->UserLocation()) || QFileInfo::exists(app->UserPathFor(i + 1)));
         edtDbName[i]->setEnabled(present);
         rgbDb[i]->setEnabled(present);
         any = any || present;

@@ -114,15 +114,16 @@ int TSessionEntry::SaveNewSession()
         app->RemoveActivity(nr);
         throw EAbort();
     }
+    int saved = nr;
     try {
-        app->SaveActivity(nr);
+        saved = app->SaveActivity(nr);
     } catch (const Exception& e) {
         app->RemoveActivity(nr);
         Refuse(nullptr, QStringLiteral("Kunde inte spara aktiviteten: ") + e.Message());
     }
     if (OnSaved)
-        OnSaved(nr, true);
-    return nr;
+        OnSaved(saved, true);
+    return saved;
 }
 
 void TSessionEntry::SaveChangedSession()

@@ -1,4 +1,5 @@
 #include "Activities.h"
+#include "Database.h"
 
 #include "ClasshieTimeDist.h"
 #include "DbMisc.h"
@@ -31,10 +32,8 @@ void TActivities::SetDatabase(TDatabase* database)
     Clear();
 }
 
-int TActivities::NewActivity(const QString& name)
+int TActivities::nextSessionNr() const
 {
-    if (!m_factory)
-        throw EActivities(Msg(3));
     TQuery q(m_database);
     q.SQL() << QStringLiteral("select max(SessionNr) from TrainingSession");
     q.Open();
@@ -47,8 +46,16 @@ int TActivities::NewActivity(const QString& name)
             candidate = qint64(s->GetSessionNr()) + 1;
     if (candidate > std::numeric_limits<int>::max())
         throw EIntOverflow(QStringLiteral("Integer overflow"));
+    return int(candidate);
+}
+
+int TActivities::NewActivity(const QString& name)
+{
+    if (!m_factory)
+        throw EActivities(Msg(3));
+    const int candidate = nextSessionNr();
     std::unique_ptr<TActivity> session = m_factory->CreateActivity(name);
-    session->SetSessionNr(int(candidate));
+    session->SetSessionNr(candidate);
     session->SetNames(m_names);
     session->SetDatabase(m_database);
     session->SetExercisePrograms(m_programs);
@@ -56,7 +63,7 @@ int TActivities::NewActivity(const QString& name)
         session->SetPulses(m_pulses);
     session->SetState(0);
     Append(std::move(session));
-    return int(candidate);
+    return candidate;
 }
 
 void TActivities::Append(std::unique_ptr<TActivity> item)
@@ -90,12 +97,27 @@ int TActivities::StoredCount() const
     return q.Fields(0).toInt();
 }
 
-void TActivities::Save(int sessionNr)
+int TActivities::Save(int sessionNr)
 {
     TActivity* s = FindSession(sessionNr);
     switch (s->GetState()) {
     case 0:
-        s->Insert();
+        for (int attempt = 1;; ++attempt) {
+            try {
+                s->Insert();
+                break;
+            } catch (const EIBInterBaseError& e) {
+                // Another program on the same diary saved a new session under the number chosen
+                // here; the session takes the next free one.
+                if (attempt >= 10 || !e.Message().contains(QLatin1String("PRIMARY or UNIQUE KEY")) ||
+                    !e.Message().contains(QLatin1String("TRAININGSESSION"), Qt::CaseInsensitive))
+                    throw;
+            }
+            const int renumbered = nextSessionNr();
+            m_byNr.remove(s->GetSessionNr());
+            s->SetSessionNr(renumbered);
+            m_byNr.insert(renumbered, s);
+        }
         break;
     case 1:
         throw EActivities(Msg(5));
@@ -103,6 +125,7 @@ void TActivities::Save(int sessionNr)
         s->Update();
         break;
     }
+    return s->GetSessionNr();
 }
 
 void TActivities::LoadSession(int sessionNr)

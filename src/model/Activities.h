@@ -39,7 +39,9 @@ public:
     int StoredCount() const;
 
     // Insert for a new session, update for a loaded one; a found, unloaded one is refused.
-    void Save(int sessionNr);
+    // Saves the session; returns the number it is saved under, which for a new session differs
+    // from the one given when another program on the diary saved one under that number first.
+    int Save(int sessionNr);
     void LoadSession(int sessionNr);
     void Remove(int sessionNr);
     void Clear();
@@ -65,6 +67,9 @@ private:
     TActivityFactory* m_factory = nullptr;
     TExercisePrograms* m_programs = nullptr;
     TPulses* m_pulses = nullptr;
+    // The number a new session gets: above every stored and every listed one.
+    int nextSessionNr() const;
+
     std::vector<std::unique_ptr<TActivity>> m_sessions;
     QHash<int, TActivity*> m_byNr;
     QList<int> m_foundNrs;

@@ -321,6 +321,7 @@ void TActivity::Insert()
             BuildInsertLinks(q);
             ExecOneRow(q);
             InsertZoneValues(q);
+            readOwnVersion(q);
         },
         true);
     m_state = 2;
@@ -354,7 +355,19 @@ void TActivity::Update()
                        m_comment, dvkText);
             q.SQL() << QStringLiteral("where SessionNr = :snr");
             q.SetParamInteger(QStringLiteral("snr"), m_sessionNr);
-            ExecOneRow(q);
+            // Another program on the same diary may have saved the session since it was read here;
+            // its change is not overwritten unseen.
+            if (m_version != 0) {
+                q.SQL() << QStringLiteral("and RDB$RECORD_VERSION = :sver");
+                q.SetParamInteger(QStringLiteral("sver"), m_version);
+            }
+            q.ExecSQL();
+            if (q.RowsAffected() == 0 && m_version != 0)
+                throw EActivityChanged(QStringLiteral("Passet har ändrats eller tagits bort i ett annat program sedan "
+                                                      "det hämtades, så din ändring sparades inte. Det du skrivit "
+                                                      "finns kvar; sök fram passet igen för att se den andra ändringen."));
+            if (q.RowsAffected() != 1)
+                throw EActivityError(Msg(1) + QStringLiteral(". RowsAffected: ") + QString::number(q.RowsAffected()));
             q.Clear();
             BuildUpdateKind(q);
             ExecOneRow(q);
@@ -369,8 +382,19 @@ void TActivity::Update()
             q.SetParamInteger(QStringLiteral("snr"), m_sessionNr);
             ExecAny(q);
             InsertZoneValues(q);
+            readOwnVersion(q);
         },
         true);
+}
+
+void TActivity::readOwnVersion(TQuery& q)
+{
+    // The row's version is the number of the transaction that wrote it: this one.
+    q.Clear();
+    q.SQL() << QStringLiteral("select CURRENT_TRANSACTION as SessionVersion from RDB$DATABASE");
+    q.Open();
+    m_version = q.FieldAsInteger(QStringLiteral("SessionVersion"));
+    q.Close();
 }
 
 void TActivity::Delete()
@@ -420,6 +444,7 @@ void TActivity::ReadMainColumns(TQuery& q, TActivity& target, bool found) const
     const QString sleep = GetFieldText(&q, QStringLiteral("SessionSleepDuration"), dvkFloat);
     const QString quality = GetFieldText(&q, QStringLiteral("SessionSleepQuality"), dvkInteger);
     target.SetRest(Num::StrToInt(quality), sleep);
+    target.m_version = q.HasField(QStringLiteral("SessionVersion")) ? q.FieldAsInteger(QStringLiteral("SessionVersion")) : 0;
 }
 
 void TActivity::TakeFoundComment(const QString& stored) const
@@ -512,7 +537,8 @@ void TActivity::Load()
     const std::unique_ptr<TActivity> before = Clone();
     try {
         TQuery q = NewQuery();
-        q.SQL() << QStringLiteral("select * from TrainingSession") << QStringLiteral("where SessionNr = :snr");
+        q.SQL() << QStringLiteral("select TrainingSession.*, TrainingSession.RDB$RECORD_VERSION as SessionVersion")
+                << QStringLiteral("from TrainingSession") << QStringLiteral("where SessionNr = :snr");
         q.SetParamInteger(QStringLiteral("snr"), m_sessionNr);
         q.Open();
         if (q.Eof())
@@ -556,7 +582,10 @@ void TActivity::AddSelectList(TQuery& q, const QString& nrColumn)
             << QStringLiteral("SessionPlace, SessionWeight, SessionRestPulse,")
             << QStringLiteral("SessionAvgPulse, SessionMaxPulse, SessionCalorie,")
             << QStringLiteral("SessionWeather, SessionTemperature, SessionWindDir,")
-            << QStringLiteral("SessionWind, SessionSleepQuality, SessionSleepDuration");
+            << QStringLiteral("SessionWind, SessionSleepQuality, SessionSleepDuration,");
+    const qsizetype dot = nrColumn.indexOf(QLatin1Char('.'));
+    const QString table = dot > 0 ? nrColumn.left(dot) : QStringLiteral("TrainingSession");
+    q.SQL() << table + QStringLiteral(".RDB$RECORD_VERSION as SessionVersion");
 }
 
 void TActivity::AddCommonConditions(TQuery& q, const TSearchParams& c)

@@ -150,6 +150,9 @@ public:
     void SetRest(int quality, const QString& hours);
     void SetSessionNr(int nr) { m_sessionNr = nr; }
     int GetSessionNr() const { return m_sessionNr; }
+    // The stored row's version as last read or written here (the engine's record version); a
+    // save changes the session only while the row still has it. 0: not known.
+    qint64 GetVersion() const { return m_version; }
     void SetKindComment(const QString& text);
     void SetNames(TActivityNames* names) { m_names = names; }
     TActivityNames* Names() const { return m_names; }
@@ -283,11 +286,14 @@ private:
     void ReadMainColumns(TQuery& q, TActivity& target, bool found) const;
     void TakeFoundComment(const QString& stored) const;
     void InsertZoneValues(TQuery& q);
+    // Takes the version the rows written in the running transaction get.
+    void readOwnVersion(TQuery& q);
     // Runs work inside a transaction; on failure the diary and this object return to how they were.
     void Transacted(const std::function<void(TQuery&)>& work, bool restoreOnFailure);
 
     TActivityNames* m_names = nullptr;
     int m_sessionNr = -1;
+    qint64 m_version = 0;
     QString m_date = QStringLiteral("1900-01-01");
     QString m_place;
     QString m_weight;

@@ -2,6 +2,7 @@
 #include "FbClient.h"
 
 #include <QAtomicInt>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -66,13 +67,16 @@ void addDpbString(QByteArray& dpb, char tag, const QByteArray& value)
     dpb.append(value.left(255));
 }
 
-// The driver reports a refused login only as a general error code shared with a lost network;
-// the client library's own status vector names it. Asked only after the driver's attempt failed.
-bool loginRefused(const QString& name, const QString& user, const QString& password)
+enum class TAttachFailure { None, Refused, Missing, Unreachable, Other };
+
+// The driver reports every failed connection with one general error code; the client library's
+// own status vector tells a refused login, a database that is not there and a server that does
+// not answer apart. Asked only after the driver's attempt failed.
+TAttachFailure attachFailure(const QString& name, const QString& user, const QString& password)
 {
     const FbClient* fb = FbClient::Instance();
     if (!fb)
-        return false;
+        return TAttachFailure::Other;
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
     dpb.append(char(isc_dpb_utf8_filename));
@@ -90,15 +94,81 @@ bool loginRefused(const QString& name, const QString& user, const QString& passw
     if (result == 0) {
         ISC_STATUS_ARRAY ignored{};
         fb->detach_database(ignored, &handle);
+        return TAttachFailure::None;
+    }
+    if (status[0] != 1)
+        return TAttachFailure::Other;
+    switch (status[1]) {
+    case isc_login:
+        return TAttachFailure::Refused;
+    case isc_io_error:
+        return TAttachFailure::Missing;
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+        return TAttachFailure::Unreachable;
+    default:
+        return TAttachFailure::Other;
+    }
+}
+
+// Codes with which the client library reports that a server connection is gone.
+bool connectionGoneCode(ISC_STATUS code)
+{
+    switch (code) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+    case isc_shutdown:
+    case isc_bad_db_handle:
+        return true;
+    default:
         return false;
     }
-    return status[0] == 1 && status[1] == isc_login;
+}
+
+bool hostChar(QChar c)
+{
+    return (c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) ||
+           (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+           c == QLatin1Char('_');
 }
 } // namespace
 
 bool IsServerName(const QString& name)
 {
-    return name.indexOf(QLatin1Char(':')) > 1;
+    for (const char* protocol : {"inet://", "inet4://", "inet6://", "wnet://", "xnet://"})
+        if (name.startsWith(QLatin1String(protocol), Qt::CaseInsensitive))
+            return name.size() > int(qstrlen(protocol));
+    qsizetype at = 0;
+    if (name.startsWith(QLatin1Char('['))) {
+        const qsizetype close = name.indexOf(QLatin1Char(']'));
+        if (close < 2)
+            return false;
+        for (qsizetype i = 1; i < close; ++i) {
+            const QChar c = name.at(i);
+            if (!c.isLetterOrNumber() && c != QLatin1Char(':') && c != QLatin1Char('.') && c != QLatin1Char('%'))
+                return false;
+        }
+        at = close + 1;
+    } else {
+        while (at < name.size() && hostChar(name.at(at)))
+            ++at;
+        // One letter before ":" is a Windows drive.
+        if (at < 2)
+            return false;
+    }
+    if (at < name.size() && name.at(at) == QLatin1Char('/')) {
+        const qsizetype port = ++at;
+        while (at < name.size() && hostChar(name.at(at)) && name.at(at) != QLatin1Char('.'))
+            ++at;
+        if (at == port)
+            return false;
+    }
+    return at + 1 < name.size() && name.at(at) == QLatin1Char(':');
 }
 
 TDatabase::TDatabase()
@@ -136,33 +206,100 @@ void TDatabase::Open()
                           : QSqlDatabase::addDatabase(QStringLiteral("QIBASE"), m_connection);
     if (!db.isValid())
         throw EIBInterBaseError(QStringLiteral("Databasdrivrutinen QIBASE saknas"));
-    // "host:/path" names a server; a plain path (also "C:\..." on Windows) the embedded engine.
-    QString host;
-    QString file = m_name;
-    const int colon = m_name.indexOf(QLatin1Char(':'));
-    if (IsServerName(m_name)) {
-        host = m_name.left(colon);
-        file = m_name.mid(colon + 1);
-    }
-    db.setHostName(host);
-    db.setDatabaseName(file);
+    const bool server = IsServerName(m_name);
+    // The client library reads any ":" after the first character as the end of a host name, even
+    // in a local path, and the engine does the same after following links: such a file cannot be
+    // opened by its name, and asking would send the folder's name to the name service.
+    if (!server && m_name.indexOf(QLatin1Char(':')) > 1)
+        throw EUnopenableName(QStringLiteral("Firebird kan inte öppna en dagbok i en mapp vars namn innehåller "
+                                               "\":\" (%1). Flytta dagboken till en mapp utan \":\" i namnet.")
+                                    .arg(m_name));
+    // The whole name goes to the client library, which reads host, port and protocol from it.
+    db.setHostName(QString());
+    db.setDatabaseName(m_name);
     db.setUserName(param(QStringLiteral("USER_NAME")));
     db.setPassword(param(QStringLiteral("PASSWORD")));
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open()) {
         const QString message = errorText(db.lastError());
         db.setPassword(QString());
-        if (!host.isEmpty() && loginRefused(m_name, param(QStringLiteral("USER_NAME")), param(QStringLiteral("PASSWORD"))))
-            throw ELoginRefused(message);
+        if (server) {
+            switch (attachFailure(m_name, param(QStringLiteral("USER_NAME")), param(QStringLiteral("PASSWORD")))) {
+            case TAttachFailure::Refused:
+                throw ELoginRefused(message);
+            case TAttachFailure::Missing:
+                throw EDatabaseMissing(message);
+            case TAttachFailure::Unreachable:
+                throw EServerUnreachable(message);
+            default:
+                break;
+            }
+        }
         throw EIBInterBaseError(message);
     }
     // The password is needed only to connect; keep it out of the driver's memory afterwards.
     db.setPassword(QString());
     m_inTransaction = false;
+    m_lost = false;
+    if (server && !m_params.isEmpty())
+        m_relogin = m_params;
+}
+
+void TDatabase::EnsureConnected()
+{
+    if (Connected())
+        return;
+    if (!m_lost)
+        throw EIBInterBaseError(QStringLiteral("Database not connected"));
+    const QStringList given = m_params;
+    m_params = m_relogin;
+    try {
+        Open();
+    } catch (...) {
+        m_params = given;
+        throw;
+    }
+    m_params = given;
+}
+
+void TDatabase::CheckConnection(const QString& message)
+{
+    if (!IsServerName(m_name) || !Connected())
+        return;
+    // A failed statement says little about the connection; asking the server a question that
+    // cannot fail otherwise does.
+    bool gone = false;
+    const FbClient* fb = FbClient::Instance();
+    const QVariant handle = Handle().driver()->handle();
+    if (fb && handle.isValid() && handle.metaType().sizeOf() == int(sizeof(isc_db_handle))) {
+        isc_db_handle db = *static_cast<const isc_db_handle*>(handle.constData());
+        const char items[] = {isc_info_ods_version, isc_info_end};
+        char answer[32];
+        ISC_STATUS_ARRAY status{};
+        if (fb->database_info(status, &db, short(sizeof items), items, short(sizeof answer), answer))
+            gone = status[0] == 1 && connectionGoneCode(status[1]);
+    }
+    if (!gone)
+        return;
+    m_cache.reset();
+    m_inTransaction = false;
+    {
+        QSqlDatabase db = Handle();
+        db.rollback();
+        db.close();
+    }
+    m_lost = !m_relogin.isEmpty();
+    throw EConnectionLost(QStringLiteral("Förbindelsen med databasservern bröts, och det som pågick blev inte "
+                                         "gjort. Det du skrivit finns kvar; nästa gång du söker eller sparar "
+                                         "ansluter Kvistra på nytt. Info: ") +
+                          message);
 }
 
 void TDatabase::Close()
 {
+    m_lost = false;
+    m_relogin.fill(QString());
+    m_relogin.clear();
     // Statements belong to the connection: they go before it closes, and any still lent out are
     // dropped when given back.
     m_cache.reset();
@@ -191,8 +328,7 @@ QSqlDatabase TDatabase::Handle() const
 
 std::unique_ptr<QSqlQuery> TDatabase::TakeStatement(const QString& text, std::weak_ptr<TStatementCache>& home)
 {
-    if (!Connected())
-        throw EIBInterBaseError(QStringLiteral("Database not connected"));
+    EnsureConnected();
     home.reset();
     if (m_inTransaction) {
         if (!m_cache)
@@ -203,8 +339,12 @@ std::unique_ptr<QSqlQuery> TDatabase::TakeStatement(const QString& text, std::we
     }
     auto statement = std::make_unique<QSqlQuery>(Handle());
     statement->setForwardOnly(true);
-    if (!statement->prepare(text))
-        throw EIBInterBaseError(errorText(statement->lastError()));
+    if (!statement->prepare(text)) {
+        const QString message = errorText(statement->lastError());
+        statement.reset();
+        CheckConnection(message);
+        throw EIBInterBaseError(message);
+    }
     return statement;
 }
 
@@ -215,14 +355,16 @@ int TDatabase::CachedStatementCount() const
 
 void TDatabase::StartTransaction()
 {
-    if (!Connected())
-        throw EIBInterBaseError(QStringLiteral("Database not connected"));
+    EnsureConnected();
     if (m_inTransaction)
         throw EIBInterBaseError(QStringLiteral("Transaction is active"));
     m_cache.reset();
     QSqlDatabase db = Handle();
-    if (!db.transaction())
-        throw EIBInterBaseError(errorText(db.lastError()));
+    if (!db.transaction()) {
+        const QString message = errorText(db.lastError());
+        CheckConnection(message);
+        throw EIBInterBaseError(message);
+    }
     m_inTransaction = true;
 }
 
@@ -233,8 +375,11 @@ void TDatabase::Commit()
     QSqlDatabase db = Handle();
     m_inTransaction = false;
     m_cache.reset();
-    if (!db.commit())
-        throw EIBInterBaseError(errorText(db.lastError()));
+    if (!db.commit()) {
+        const QString message = errorText(db.lastError());
+        CheckConnection(message);
+        throw EIBInterBaseError(message);
+    }
 }
 
 void TDatabase::Rollback()
@@ -291,8 +436,9 @@ void TQuery::SetParamNull(const QString& name)
 void TQuery::execute(bool reading)
 {
     Close();
-    if (!m_database || !m_database->Connected())
+    if (!m_database)
         throw EIBInterBaseError(QStringLiteral("Database not connected"));
+    m_database->EnsureConnected();
     const QString text = SqlText();
     m_query = m_database->TakeStatement(text, m_cache);
     m_statementText = text;
@@ -301,6 +447,7 @@ void TQuery::execute(bool reading)
     if (!m_query->exec()) {
         const QString message = errorText(m_query->lastError());
         m_query.reset(); // a statement that failed is not lent again
+        m_database->CheckConnection(message);
         throw EIBInterBaseError(message);
     }
     m_rowsAffected = m_query->numRowsAffected();
@@ -361,6 +508,7 @@ bool TQuery::fetch()
     const QString message = errorText(error);
     m_query.reset(); // a statement that failed is not lent again
     Close();
+    m_database->CheckConnection(message);
     throw EIBInterBaseError(message);
 }
 

@@ -18,9 +18,22 @@ class TStatementCache;
 KV_EXCEPTION(EIBInterBaseError, Exception)
 // The server refused the user name and password; the message is the server's.
 KV_EXCEPTION(ELoginRefused, EIBInterBaseError)
+// The server answered that the database it was asked for is not there.
+KV_EXCEPTION(EDatabaseMissing, EIBInterBaseError)
+// No server answered at the address: it is not running, or the address or port is wrong.
+KV_EXCEPTION(EServerUnreachable, EIBInterBaseError)
+// The connection to the server broke during work; the work in hand was not done. The next
+// operation connects again.
+KV_EXCEPTION(EConnectionLost, EIBInterBaseError)
 
-// Whether a database name ("host:/path") or a diary folder ("host:/folder/") names a server; a
-// plain path, also "C:\..." on Windows, is the embedded engine's.
+// A local diary in a folder whose name holds ":", which the engine reads as a server's name.
+KV_EXCEPTION(EUnopenableName, Exception)
+
+// Whether a database name or a diary folder names a server, in the forms the Firebird client reads
+// as one: "host:/path", "host/port:/path" (a port number or service name), "[IPv6 address]:/path"
+// with an optional "/port", and the "inet://", "inet4://", "inet6://", "wnet://" and "xnet://"
+// names. A host is two or more letters, digits, dots, hyphens or underscores, so "C:\..." on
+// Windows and any path that starts with "/" stay local, also when a folder's name holds ":".
 bool IsServerName(const QString& name);
 
 // One connection to a diary database with its default transaction. The name is a full path for
@@ -44,6 +57,14 @@ public:
     void Open();
     void Close();
     bool Connected() const;
+    // Connected, or connected again after a server connection broke; a database closed on purpose
+    // stays closed (EIBInterBaseError).
+    void EnsureConnected();
+    // Whether the connection to the server broke and has not been made again yet.
+    bool ConnectionLost() const { return m_lost; }
+    // After a failed operation: when the server connection is gone, drops it (its open work is
+    // lost with it) and throws EConnectionLost carrying message; otherwise returns.
+    void CheckConnection(const QString& message);
 
     void StartTransaction();
     void Commit();
@@ -66,6 +87,10 @@ private:
     std::shared_ptr<TStatementCache> m_cache;
     QString m_name;
     QStringList m_params;
+    // The login a server connection was made with, kept while it is open so a broken connection
+    // can be made again without asking; never written anywhere. Empty for the embedded engine.
+    QStringList m_relogin;
+    bool m_lost = false;
     int m_dialect = 3;
     bool m_inTransaction = false;
 };

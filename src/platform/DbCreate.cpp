@@ -1,4 +1,5 @@
 #include "DbCreate.h"
+#include "Database.h"
 #include "FbClient.h"
 
 #include <QDir>
@@ -71,20 +72,19 @@ QStringList SplitSqlScript(const QString& script)
     return statements;
 }
 
-void CreateDatabaseFile(const QString& path, const QString& script, bool forcedWrites, int pageSize)
+namespace {
+// Makes the database at name (a local absolute path or a server's name) and runs the statements in
+// it; on any failure drops what it made.
+void createDatabase(const QString& name, const QStringList& statements, const QByteArray& login, bool forcedWrites,
+                    int pageSize)
 {
-    const QFileInfo info(path);
-    if (info.exists())
-        throw EDbCreate(QStringLiteral("Databasen %1 finns redan").arg(QDir::toNativeSeparators(path)));
     const FbClient* fb = FbClient::Instance();
     if (!fb)
         throw EDbCreate(QStringLiteral("Firebirds klientbibliotek saknas"));
-    const QStringList statements = SplitSqlScript(script);
-    makeFolder(info.absolutePath());
 
     QByteArray dpb;
     dpb.append(char(isc_dpb_version1));
-    addString(dpb, isc_dpb_user_name, "SYSDBA");
+    dpb.append(login);
     addInt(dpb, isc_dpb_sql_dialect, 3);
     addInt(dpb, isc_dpb_page_size, quint32(pageSize));
     addString(dpb, isc_dpb_set_db_charset, "UTF8");
@@ -94,11 +94,13 @@ void CreateDatabaseFile(const QString& path, const QString& script, bool forcedW
 
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
-    const QByteArray name = info.absoluteFilePath().toUtf8();
+    const QByteArray path = name.toUtf8();
     // The engine makes the file only where nothing stands, so a refusal here leaves whatever is at
-    // the path (a file that appeared since the check above, a dangling link) as it was.
-    if (fb->create_database(status, short(name.size()), name.constData(), &db, short(dpb.size()),
-                            dpb.constData(), 0))
+    // the path (a file that appeared since a check, a dangling link) as it was.
+    const ISC_STATUS created =
+        fb->create_database(status, short(path.size()), path.constData(), &db, short(dpb.size()), dpb.constData(), 0);
+    dpb.fill('\0');
+    if (created)
         throw EDbCreate(fb->ErrorText(status));
 
     QString failure;
@@ -126,10 +128,40 @@ void CreateDatabaseFile(const QString& path, const QString& script, bool forcedW
         ISC_STATUS_ARRAY ignored{};
         if (fb->drop_database(ignored, &db)) {
             fb->detach_database(ignored, &db);
-            QFile::remove(info.absoluteFilePath());
+            if (!IsServerName(name))
+                QFile::remove(name);
         }
         throw EDbCreate(failure);
     }
     fb->detach_database(status, &db);
+}
+} // namespace
+
+void CreateDatabaseFile(const QString& path, const QString& script, bool forcedWrites, int pageSize)
+{
+    const QFileInfo info(path);
+    if (info.exists())
+        throw EDbCreate(QStringLiteral("Databasen %1 finns redan").arg(QDir::toNativeSeparators(path)));
+    if (!FbClient::Instance())
+        throw EDbCreate(QStringLiteral("Firebirds klientbibliotek saknas"));
+    const QStringList statements = SplitSqlScript(script);
+    makeFolder(info.absolutePath());
+    QByteArray login;
+    addString(login, isc_dpb_user_name, "SYSDBA");
+    createDatabase(info.absoluteFilePath(), statements, login, forcedWrites, pageSize);
     QFile::setPermissions(info.absoluteFilePath(), ownerOnlyFile);
+}
+
+void CreateServerDatabase(const QString& name, const QString& script, const QString& user, const QString& password,
+                          bool forcedWrites, int pageSize)
+{
+    if (!IsServerName(name))
+        throw EDbCreate(QStringLiteral("%1 är inte en databas på en server").arg(name));
+    QByteArray login;
+    addString(login, isc_dpb_user_name, user.toUtf8().left(255));
+    QByteArray secret = password.toUtf8().left(255);
+    addString(login, isc_dpb_password, secret);
+    secret.fill('\0');
+    createDatabase(name, SplitSqlScript(script), login, forcedWrites, pageSize);
+    login.fill('\0');
 }

@@ -19,5 +19,11 @@ inline constexpr int DiaryPageSize = 4096;
 void CreateDatabaseFile(const QString& path, const QString& script, bool forcedWrites = true,
                         int pageSize = DiaryPageSize);
 
+// The same on a database server: name is the server's name of the file ("host/port:/folder/file"),
+// made by the server with the given login. The server refuses an existing file, so a diary is not
+// overwritten there either; the folder must exist on the server's machine.
+void CreateServerDatabase(const QString& name, const QString& script, const QString& user, const QString& password,
+                          bool forcedWrites = true, int pageSize = DiaryPageSize);
+
 // The script split into its statements, comments removed.
 QStringList SplitSqlScript(const QString& script);

@@ -1,4 +1,5 @@
 #include "FirstTimeSetup.h"
+#include "Database.h"
 #include "DbCreate.h"
 #include "DefReg.h"
 #include "RegistryKeys.h"
@@ -23,7 +24,27 @@ QString DiarySchema()
 }
 
 namespace {
-TSetupReport makeSetup(const QString& folder, bool repair)
+// Whether the server has the diary at name; it makes it when it does not.
+bool makeOnServer(const QString& name, const QString& schema, const TServerLogin& login)
+{
+    TDatabase db;
+    db.SetDatabaseName(name);
+    db.Params() << QStringLiteral("USER_NAME=") + login.UserName << QStringLiteral("PASSWORD=") + login.Password;
+    try {
+        db.Open();
+        db.Close();
+        return false;
+    } catch (const EDatabaseMissing&) {
+    } catch (const EIBInterBaseError& e) {
+        db.Params().clear();
+        throw EDbCreate(e.Message());
+    }
+    db.Params().clear();
+    CreateServerDatabase(name, schema, login.UserName, login.Password);
+    return true;
+}
+
+TSetupReport makeSetup(const QString& folder, bool repair, const TServerLogin& login)
 {
     TSetupReport report;
     TDefRegistry machine(TRegistryRoot::HKEY_LOCAL_MACHINE);
@@ -38,12 +59,20 @@ TSetupReport makeSetup(const QString& folder, bool repair)
     const QString recorded = machine.ValueExists(RegKeys::Location) ? machine.ReadString(RegKeys::Location) : QString();
     // The program reads the folder from any working folder, so it is stored absolute and clean.
     report.Folder = RegKeys::AbsoluteDiaryFolder(finished && !recorded.isEmpty() ? recorded : folder);
-    // "host:/folder/" names a folder on a database server, whose diaries this machine cannot make.
-    const bool local = !(finished && !recorded.isEmpty() && !recorded.startsWith(QLatin1Char('/')));
-    if (!local)
+    // A folder on a database server has its diaries made by the server, when a login is given.
+    const bool local = !IsServerName(report.Folder);
+    if (!local && finished && !recorded.isEmpty())
         report.Folder = recorded;
+    const bool server = !local && !login.UserName.isEmpty();
 
-    const QString schema = local ? DiarySchema() : QString();
+    const QString schema = local || server ? DiarySchema() : QString();
+    for (int user = 1; user <= 4 && server; ++user) {
+        const QString name = report.Folder + TUsers::FileNameFor(user);
+        if (makeOnServer(name, schema, login))
+            report.CreatedDiaries << name;
+        else
+            report.KeptDiaries << name;
+    }
     for (int user = 1; user <= 4 && local; ++user) {
         const QString path = report.Folder + TUsers::FileNameFor(user);
         const QFileInfo file(path);
@@ -76,12 +105,12 @@ TSetupReport makeSetup(const QString& folder, bool repair)
 }
 } // namespace
 
-TSetupReport EnsureFirstTimeSetup(const QString& folder)
+TSetupReport EnsureFirstTimeSetup(const QString& folder, const TServerLogin& login)
 {
-    return makeSetup(folder, false);
+    return makeSetup(folder, false, login);
 }
 
-TSetupReport RepairFirstTimeSetup(const QString& folder)
+TSetupReport RepairFirstTimeSetup(const QString& folder, const TServerLogin& login)
 {
-    return makeSetup(folder, true);
+    return makeSetup(folder, true, login);
 }

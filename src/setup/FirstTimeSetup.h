@@ -12,6 +12,12 @@ struct TSetupReport {
     QString Folder;             // the diary folder, ending in a separator
 };
 
+// The login a first-time setup makes a server's diaries with; empty for local diaries.
+struct TServerLogin {
+    QString UserName;
+    QString Password;
+};
+
 // The data-definition script every diary file is made from.
 QString DiarySchema();
 
@@ -19,10 +25,12 @@ QString DiarySchema();
 // text is the default folder. Never overwrites a diary file; safe to run again after an
 // interruption, because the diary version that marks a finished setup is written last.
 // Raises EDbCreate or ERegistry on failure.
-TSetupReport EnsureFirstTimeSetup(const QString& folder = QString());
+// A folder on a database server ("host/port:/folder/") gets its diaries made by that server with
+// login; without a login they are left to the server.
+TSetupReport EnsureFirstTimeSetup(const QString& folder = QString(), const TServerLogin& login = {});
 
 // The same for an installation run again: when a finished setup exists, makes only what is missing
 // of it (diary files in the recorded folder, machine values) and changes nothing that is present,
 // so the diaries and every recorded choice stay as they are. A diary folder on a database server
 // is left to that server. Raises as EnsureFirstTimeSetup does.
-TSetupReport RepairFirstTimeSetup(const QString& folder = QString());
+TSetupReport RepairFirstTimeSetup(const QString& folder = QString(), const TServerLogin& login = {});

@@ -3,6 +3,7 @@
 #include "NumericalEdit.h"
 #include "Settings.h"
 #include "TestAppDiary.h"
+#include "TestOpening.h"
 #include "VitrakForms.h"
 
 #include <QCheckBox>
@@ -430,6 +431,32 @@ private Q_SLOTS:
         QCOMPARE(states, QStringList({"0", "1"}));
         QFile::rename(moved, diary.app->UserFullPath());
         QVERIFY(!AllSettingsText(diary.settings.Folder()).contains(QStringLiteral("PASSWORD"), Qt::CaseInsensitive));
+    }
+
+    // The diaries of a server cannot be looked for on this machine's disk: every user can be
+    // chosen, and the server answers when the chosen diary is opened.
+    void userDialogOnAServer()
+    {
+        TestSettings settings;
+        SetDiaryFolder(QStringLiteral("diaryserver/3051:/srv/diaries/"));
+        CreateVitrakApp(std::make_shared<TestProbe>());
+        QStringList states;
+        {
+            TfrmDbSelect d;
+            SetModalRunner([&](QDialog& dialog) {
+                dialog.show();
+                for (int i = 0; i < 4; ++i)
+                    states << QString::number(int(d.rgbDb[i]->isEnabled()));
+                ClickMark(d.rgbDb[3]);
+                states << QString::number(int(d.btnOk->isEnabled()));
+                QTest::mouseClick(d.btnOk, Qt::LeftButton);
+                return dialog.result();
+            });
+            QCOMPARE(RunModal(d), int(QDialog::Accepted));
+            QCOMPARE(d.SelectedUser(), 4);
+        }
+        DestroyVitrakApp();
+        QCOMPARE(states, QStringList({"1", "1", "1", "1", "1"}));
     }
 };
 

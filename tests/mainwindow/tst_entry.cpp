@@ -17,6 +17,9 @@
 #include "RepsEdit.h"
 #include "SessionEntry.h"
 #include "TestDiary.h"
+#include "TestProxy.h"
+#include "TestSecretStore.h"
+#include "TestServer.h"
 #include "TestQueries.h"
 #include "TestSettings.h"
 #include "VitrakApp.h"
@@ -52,18 +55,20 @@ public:
 class Fixture
 {
 public:
-    explicit Fixture(const QStringList& setupSql = {})
+    // server: the address the diary is reached through (TestServer.h); by default the test
+    // server when one is named, else the embedded engine.
+    explicit Fixture(const QStringList& setupSql = {}, const QString& server = TestServer::Address())
     {
         const QString file = m_dir.path() + QStringLiteral("/Vitrak1.gdb");
         QFile::copy(TestDiary::TemplatePath(), file);
         QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
+        const QString folder = m_dir.path() + QStringLiteral("/");
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location,
-                            m_dir.path() + QStringLiteral("/"));
+                            server.isEmpty() ? folder : server + QLatin1Char(':') + folder);
         if (!setupSql.isEmpty()) {
             TDatabase db;
-            db.SetDatabaseName(file);
-            db.Params() << QStringLiteral("USER_NAME=SYSDBA");
+            TestServer::Connect(db, file);
             db.Open();
             for (const QString& sql : setupSql) {
                 TQuery q(&db);
@@ -71,7 +76,13 @@ public:
                 q.ExecSQL();
             }
         }
-        CreateVitrakApp(std::make_shared<FakeProbe>());
+        TVitrakApp* app = CreateVitrakApp(std::make_shared<FakeProbe>());
+        if (!server.isEmpty()) {
+            // The server's password reaches the program as a remembered one does.
+            auto store = std::make_shared<TestSecretStore>();
+            store->secrets.insert(app->SecretKey(), TestServer::Password());
+            app->SetSecretStore(store);
+        }
         SetModalRunner([this](QDialog& d) {
             if (auto* msg = qobject_cast<TMsgDialog*>(&d)) {
                 messages << msg->MessageMemo()->toPlainText();
@@ -403,6 +414,35 @@ private Q_SLOTS:
         QCOMPARE(static_cast<TTimeDistanceActivity*>(f.App()->GetActivity(nr))->GetDistance(),
                  QStringLiteral("21.10"));
         QCOMPARE(f.Edit()->TdtDist()->text(), QStringLiteral("42.20"));
+    }
+
+    // The network to the server breaks while a session is typed: saving says so, the typed values
+    // stay on the page, and saving again connects anew and stores the session once.
+    void lostConnectionKeepsTheTypedValues()
+    {
+        if (!TestServer::Active())
+            QSKIP("no test server (KVISTRA_TEST_SERVER)");
+        TestProxy proxy(TestServer::Address().section(QLatin1Char('/'), 1).toInt());
+        Fixture f({}, QStringLiteral("127.0.0.1/%1").arg(proxy.Port()));
+        f.ChooseKind(QStringLiteral("RUN"));
+        TEntryPage* page = f.New();
+        Fixture::Type(page->TdtTime(), QStringLiteral("52"));
+        Fixture::Type(page->TdtDist(), QStringLiteral("10.4"));
+        const QString time = page->TdtTime()->text();
+        QCOMPARE(page->TdtDist()->text(), QStringLiteral("10.40"));
+        proxy.Cut();
+        f.Save();
+        QCOMPARE(f.messages.size(), 1);
+        QVERIFY2(f.messages.first().contains(QStringLiteral("Förbindelsen med databasservern bröts")),
+                 qPrintable(f.messages.first()));
+        QCOMPARE(page->TdtTime()->text(), time);
+        QCOMPARE(page->TdtDist()->text(), QStringLiteral("10.40"));
+
+        f.messages.clear();
+        f.Save();
+        QCOMPARE(f.messages, QStringList());
+        QCOMPARE(f.Sessions(), 1);
+        QCOMPARE(static_cast<TTimeDistanceActivity&>(*f.Stored(f.NewestNr())).GetDistance(), QStringLiteral("10.40"));
     }
 
     void editLoadsTheSessionAndSavesTheChange()

@@ -183,8 +183,7 @@ private Q_SLOTS:
         QFETCH(bool, destroy);
         TestDiary diary;
         auto db = std::make_unique<TDatabase>();
-        db->SetDatabaseName(diary.Path());
-        db->Params() << QStringLiteral("USER_NAME=SYSDBA");
+        TestServer::Connect(*db, diary.Path());
         db->Open();
         db->StartTransaction();
         TQuery q(db.get());

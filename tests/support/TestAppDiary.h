@@ -3,6 +3,8 @@
 #include "ClasshieTimeDist.h"
 #include "RegistryKeys.h"
 #include "TestDiary.h"
+#include "TestSecretStore.h"
+#include "TestServer.h"
 #include "TestSettings.h"
 #include "VitrakApp.h"
 
@@ -13,7 +15,9 @@
 class TestAppDiary
 {
 public:
-    TestAppDiary()
+    // server: the address of the server to reach the diary through ("127.0.0.1/PORT"); by default
+    // the test server when one is named, else the embedded engine.
+    explicit TestAppDiary(const QString& server = TestServer::Address())
     {
         class Probe : public IServerProbe
         {
@@ -28,8 +32,15 @@ public:
         QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::Base, RegKeys::DiaryVersion, "2.3.0");
         TestSettings::Write(TRegistryRoot::HKEY_LOCAL_MACHINE, RegKeys::DatabaseKey, RegKeys::Location,
-                            m_dir.path() + QStringLiteral("/"));
+                            server.isEmpty() ? QString(m_dir.path() + QLatin1Char('/'))
+                                             : QString(server + QLatin1Char(':') + m_dir.path() + QLatin1Char('/')));
         app = CreateVitrakApp(std::make_shared<Probe>());
+        if (!server.isEmpty()) {
+            // The server's password reaches the program as a remembered one does.
+            auto store = std::make_shared<TestSecretStore>();
+            store->secrets.insert(app->SecretKey(), TestServer::Password());
+            app->SetSecretStore(store);
+        }
         app->OpenDiary();
     }
     ~TestAppDiary() { DestroyVitrakApp(); }
@@ -37,6 +48,7 @@ public:
     TestAppDiary& operator=(const TestAppDiary&) = delete;
 
     TDatabase* Db() { return app->Database(); }
+    QString Path() const { return m_path; }
 
     // A stored course; laps and description may be empty.
     int AddCourse(const QString& kind, const QString& place, double distance, int difficulty = 2,
@@ -67,8 +79,7 @@ public:
             const QStringList distances(lapTimes.size(), QString());
             session->SetLaps(&lapTimes, &distances);
         }
-        app->SaveActivity(nr);
-        return nr;
+        return app->SaveActivity(nr);
     }
 
     // A saved zone.

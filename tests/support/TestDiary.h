@@ -2,13 +2,15 @@
 
 #include "Database.h"
 #include "DbCreate.h"
+#include "TestServer.h"
 
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
 
 // A fresh diary file made from the project's schema in a temporary folder, connected through
-// the embedded engine. Every database test works on one of its own.
+// the embedded engine, or through the test server when one is named (TestServer.h). Every
+// database test works on one of its own.
 class TestDiary
 {
 public:
@@ -20,8 +22,7 @@ public:
             throw Exception(QStringLiteral("could not copy the template diary to ") + m_path);
         QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         m_db = std::make_unique<TDatabase>();
-        m_db->SetDatabaseName(m_path);
-        m_db->Params() << QStringLiteral("USER_NAME=SYSDBA");
+        TestServer::Connect(*m_db, m_path);
         m_db->Open();
     }
 

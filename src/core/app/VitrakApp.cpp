@@ -789,6 +789,14 @@ bool TVitrakApp::OpenDiaryInteractive(TUserInteraction& ui)
         ui.ShowStatus(QStringLiteral("Initierar databas..."));
         if (!logIn(ui))
             return false;
+    } catch (const EDatabaseMissing&) {
+        // Only the server can tell that its diary is not there; it is told as a missing file is.
+        if (DiaryOpen())
+            CloseDiary();
+        ui.ShowMessage(QStringLiteral("Databasen ") + QDir::toNativeSeparators(UserFullPath()) +
+                           QStringLiteral(" finns inte. Den måste finnas för att applikationen skall kunna användas."),
+                       MsgKind::Error, MsgButtons::Ok);
+        return false;
     } catch (const EIBInterBaseError& e) {
         if (DiaryOpen())
             CloseDiary();

@@ -164,7 +164,8 @@ public:
     {
         m_activities->ReadDeferredParts(sessionNrs, comments, laps);
     }
-    void SaveActivity(int sessionNr) { m_activities->Save(sessionNr); }
+    // Returns the number the session is saved under (see TActivities::Save).
+    int SaveActivity(int sessionNr) { return m_activities->Save(sessionNr); }
     void ReloadActivity(int sessionNr) { m_activities->LoadSession(sessionNr); }
     void RemoveActivity(int sessionNr);
     int ResultCount() const { return m_activities->Count(); }
