@@ -33,6 +33,7 @@ const TopicGroup TopicGroups[] = {
     {"user.htm", {}},
     {"settings.htm", {"Activity", "Summary", "Personal", "Names"}},
     {"about.htm", {}},
+    {"import.htm", {}},
 };
 
 const QStringList& Topics()

@@ -193,16 +193,17 @@ void PlanLaps(const TTrackSession& session, double duration, double distance, QS
     }
 }
 
-void PlanZones(const QList<TTrackSample>& samples, const QList<TZoneRange>& zones, QList<int>& ids,
-               QList<int>& minutes)
+void PlanZones(const QList<TTrackSample>& samples, qint64 start, qint64 end, const QList<TZoneRange>& zones,
+               QList<int>& ids, QList<int>& minutes)
 {
     ids.clear();
     minutes.clear();
     QList<qint64> seconds(zones.size(), 0);
     for (qsizetype i = 1; i < samples.size(); ++i) {
         const TTrackSample& a = samples.at(i - 1);
-        const qint64 dt = samples.at(i).Time - a.Time;
-        if (a.HeartRate <= 0 || dt <= 0 || dt > ZoneGapSeconds)
+        // Only the session's own time counts, however long the recording runs on.
+        const qint64 dt = std::min(samples.at(i).Time, end) - std::max(a.Time, start);
+        if (a.HeartRate <= 0 || dt <= 0 || samples.at(i).Time - a.Time > ZoneGapSeconds)
             continue;
         for (qsizetype z = 0; z < zones.size(); ++z)
             if (a.HeartRate >= zones.at(z).Low && a.HeartRate <= zones.at(z).High)
@@ -278,7 +279,7 @@ TPlannedSession PlanSession(const TTrackSession& s, const TPlanSettings& setting
     if (s.Calories > 0)
         p.Calories = QString::number(s.Calories);
     PlanLaps(s, duration, distance, p.LapTimes, p.LapDistances);
-    PlanZones(s.Samples, settings.Zones, p.ZoneIds, p.ZoneMinutes);
+    PlanZones(s.Samples, start, start + std::llround(duration), settings.Zones, p.ZoneIds, p.ZoneMinutes);
     return p;
 }
 

@@ -93,9 +93,9 @@ TFilePlan PlanData(const QString& path, const QByteArray& data, const TPlanSetti
 // file has one lap or none; never more than a session holds, never at or beyond the session's end.
 void PlanLaps(const TTrackSession& session, double duration, double distance, QStringList& times,
               QStringList& distances);
-// Whole minutes in each zone; zones without a minute are left out.
-void PlanZones(const QList<TTrackSample>& samples, const QList<TZoneRange>& zones, QList<int>& ids,
-               QList<int>& minutes);
+// Whole minutes in each zone between start and end; zones without a minute are left out.
+void PlanZones(const QList<TTrackSample>& samples, qint64 start, qint64 end, const QList<TZoneRange>& zones,
+               QList<int>& ids, QList<int>& minutes);
 
 // The comment an imported session carries; its start time is what duplicates are found by.
 QString ImportComment(const QString& fileName, const QString& startTime);

@@ -115,6 +115,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kvistra"));
+    setAcceptDrops(true);
     TVitrakApp* app = GetVitrakApp();
     try {
         app->CheckServer();
@@ -246,6 +247,7 @@ void TfrmMain::buildMenus()
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."), {},
                &TfrmMain::ExportClick);
+    addCommand(archive, QStringLiteral("mnuiImport"), QStringLiteral("&Importera..."), {}, &TfrmMain::ImportClick);
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiSort"), QStringLiteral("S&ortera..."), QKeySequence(Qt::CTRL | Qt::Key_R),
                &TfrmMain::SortClick);

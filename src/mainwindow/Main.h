@@ -154,6 +154,9 @@ public:
     void PreviewClick();
     // The export window over the result list (MainPrint.cpp).
     void ExportClick();
+    // GPS and watch files chosen in a file dialog or dropped on the window (MainImport.cpp).
+    void ImportClick();
+    void ImportFiles(const QStringList& paths);
     // The notification handler of the application object's observations.
     void Notified(const TObservation& observation);
 
@@ -216,6 +219,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     QAction* addCommand(QMenu* menu, const QString& name, const QString& caption, const QKeySequence& key = {},
