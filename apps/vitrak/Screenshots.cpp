@@ -67,6 +67,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QSlider>
 #include <QTabWidget>

@@ -116,7 +116,7 @@ private Q_SLOTS:
         QCOMPARE(Row(tree, QStringLiteral("rodd.fit"), 0)->text(1), QStringLiteral("Cykling"));
         QCOMPARE(Row(tree, QStringLiteral("rodd.fit"), 0)->checkState(0), Qt::Checked);
         QCOMPARE(window.lblSummary->text(),
-                 QStringLiteral("4 filer med 3 pass, 2 valda för import, 1 finns redan, 1 filer kan inte läsas."));
+                 QStringLiteral("4 filer med 3 pass: 2 valda för import, 1 finns redan; 1 fil kan inte läsas."));
 
         QTest::mouseClick(window.btnImport, Qt::LeftButton);
         QVERIFY(sportsSaved);

@@ -31,7 +31,6 @@ QTreeWidget* MakeTree(QWidget* parent, const QString& name, const QStringList& h
     tree->setObjectName(name);
     tree->setHeaderLabels(headings);
     tree->setRootIsDecorated(true);
-    tree->setUniformRowHeights(true);
     tree->setAlternatingRowColors(true);
     tree->header()->setStretchLastSection(true);
     return tree;
@@ -135,7 +134,7 @@ void TfrmImport::fillPreview()
     m_busy = true;
     tvPreview->clear();
     m_choosers.clear();
-    int sessions = 0, chosen = 0, duplicates = 0, failed = 0;
+    int sessions = 0, chosen = 0, duplicates = 0, failed = 0, chooserWidth = 0;
     for (qsizetype f = 0; f < m_plans.size(); ++f) {
         const TFilePlan& plan = m_plans.at(f);
         auto* fileItem = new QTreeWidgetItem(tvPreview);
@@ -187,6 +186,9 @@ void TfrmImport::fillPreview()
                             chooseKind(sport, code);
                     });
                     tvPreview->setItemWidget(item, colKind, box);
+                    // The row and column make room for the list, or it is cut off.
+                    item->setSizeHint(colKind, box->sizeHint());
+                    chooserWidth = std::max(chooserWidth, box->sizeHint().width());
                     m_choosers.insert(p.Sport, box);
                 }
             } else {
@@ -200,12 +202,14 @@ void TfrmImport::fillPreview()
     }
     for (int c = 0; c < colNote; ++c)
         tvPreview->resizeColumnToContents(c);
-    lblSummary->setText(QStringLiteral("%1 filer med %2 pass, %3 valda för import, %4 finns redan, %5 filer kan inte läsas.")
-                            .arg(m_plans.size())
+    tvPreview->setColumnWidth(colKind, std::max(tvPreview->columnWidth(colKind), chooserWidth));
+    const auto files = [](qsizetype n) { return n == 1 ? QStringLiteral("1 fil") : QStringLiteral("%1 filer").arg(n); };
+    lblSummary->setText(QStringLiteral("%1 med %2 pass: %3 valda för import, %4 finns redan; %5 kan inte läsas.")
+                            .arg(files(m_plans.size()))
                             .arg(sessions)
                             .arg(chosen)
                             .arg(duplicates)
-                            .arg(failed));
+                            .arg(files(failed)));
     btnImport->setEnabled(chosen > 0);
     m_busy = false;
 }
@@ -289,6 +293,8 @@ void TfrmImport::showReport()
                             .arg(sessions)
                             .arg(stored)
                             .arg(m_plans.size()));
+    if (sessions == 1)
+        lblSummary->setText(QStringLiteral("1 pass sparat från %1 av %2 filer.").arg(stored).arg(m_plans.size()));
     btnImport->setText(QStringLiteral("&Stäng"));
     btnImport->setEnabled(true);
     btnCancel->setEnabled(false);
