@@ -348,31 +348,40 @@ QList<TZoneRange> TTrackImporter::ZonesOf(const TPulses& pulses)
 void TTrackImporter::MarkDuplicates(QList<TFilePlan>& plans) const
 {
     static const QRegularExpression startPattern(QStringLiteral("start (\\d\\d:\\d\\d:\\d\\d)"));
-    // Start times already taken, by kind and day, in seconds of the day.
+    // Start times already taken, by kind and day, in seconds of the day. Only imported sessions
+    // carry a start time, so one read of those within the batch's days finds them all.
     QHash<QString, QList<int>> taken;
     auto key = [](const QString& code, const QString& date) -> QString { return code + QLatin1Char('|') + date; };
+    QString first, last;
+    for (const TFilePlan& plan : std::as_const(plans))
+        for (const TPlannedSession& s : plan.Sessions) {
+            if (first.isEmpty() || s.Date < first)
+                first = s.Date;
+            if (last.isEmpty() || s.Date > last)
+                last = s.Date;
+        }
+    if (first.isEmpty())
+        return;
     TQuery q(m_database);
-    q.SQL() << QStringLiteral("select SessionComment from TrainingSession")
-            << QStringLiteral("where SessionActivity = :code and SessionDate = :day");
+    q.SQL() << QStringLiteral("select SessionActivity, SessionDate, SessionComment from TrainingSession")
+            << QStringLiteral("where SessionDate between :first and :last and SessionComment starting with :mark");
+    q.SetParamDate(QStringLiteral("first"), TOrvelUtilTimeDate::StrToDate(first));
+    q.SetParamDate(QStringLiteral("last"), TOrvelUtilTimeDate::StrToDate(last));
+    q.SetParamString(QStringLiteral("mark"), ImportComment(QString(), QString()).section(QLatin1Char(' '), 0, 1));
+    q.Open();
+    for (; !q.Eof(); q.Next()) {
+        const auto m = startPattern.match(q.FieldAsString(QStringLiteral("SessionComment")));
+        if (m.hasMatch())
+            taken[key(q.FieldAsString(QStringLiteral("SessionActivity")),
+                      q.FieldAsString(QStringLiteral("SessionDate")))]
+                << SecondsOf(m.captured(1));
+    }
+    q.Close();
     for (TFilePlan& plan : plans) {
         for (TPlannedSession& s : plan.Sessions) {
             if (s.Code.isEmpty())
                 continue;
-            const QString k = key(s.Code, s.Date);
-            if (!taken.contains(k)) {
-                QList<int>& starts = taken[k];
-                q.Close();
-                q.SetParamString(QStringLiteral("code"), s.Code);
-                q.SetParamDate(QStringLiteral("day"), TOrvelUtilTimeDate::StrToDate(s.Date));
-                q.Open();
-                for (; !q.Eof(); q.Next()) {
-                    const auto m = startPattern.match(q.FieldAsString(QStringLiteral("SessionComment")));
-                    if (m.hasMatch())
-                        starts << SecondsOf(m.captured(1));
-                }
-                q.Close();
-            }
-            QList<int>& starts = taken[k];
+            QList<int>& starts = taken[key(s.Code, s.Date)];
             const int mine = SecondsOf(s.StartTime);
             s.Duplicate = std::any_of(starts.cbegin(), starts.cend(),
                                       [mine](int other) { return other >= 0 && std::abs(other - mine) <= 60; });
