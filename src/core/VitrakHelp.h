@@ -21,7 +21,7 @@ public:
 class THelp
 {
 public:
-    static constexpr int TopicCount = 76;
+    static constexpr int TopicCount = 77;
     static const QString HelpFileName;
     // The resource path under which the pages lie once the file is loaded.
     static const QString ResourceRoot;

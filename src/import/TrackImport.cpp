@@ -124,7 +124,8 @@ TTrackFile ReadTrackData(const QByteArray& data)
     throw ETrackError(QStringLiteral("okänt filformat: varken GPX, TCX eller FIT"));
 }
 
-TTrackFile ReadTrackFile(const QString& path)
+// The file's bytes, refused before reading when it is larger than any recording could be.
+static QByteArray ReadLimited(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -136,7 +137,12 @@ TTrackFile ReadTrackFile(const QString& path)
     const QByteArray data = file.readAll();
     if (data.size() != file.size())
         throw ETrackError(QStringLiteral("kunde inte läsa hela filen"));
-    return ReadTrackData(data);
+    return data;
+}
+
+TTrackFile ReadTrackFile(const QString& path)
+{
+    return ReadTrackData(ReadLimited(path));
 }
 
 void PlanLaps(const TTrackSession& session, double duration, double distance, QStringList& times,
@@ -304,21 +310,16 @@ TFilePlan PlanData(const QString& path, const QByteArray& data, const TPlanSetti
 
 TFilePlan PlanFile(const QString& path, const TPlanSettings& settings)
 {
-    TFilePlan plan;
-    plan.Path = path;
+    QByteArray data;
     try {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            throw ETrackError(QStringLiteral("kunde inte öppna filen: ") + file.errorString());
-        if (file.size() > MaxTrackFileBytes)
-            throw ETrackError(QStringLiteral("filen är för stor (%1 MB, högst %2 MB)")
-                                  .arg(file.size() / (1024 * 1024))
-                                  .arg(MaxTrackFileBytes / (1024 * 1024)));
-        return PlanData(path, file.readAll(), settings);
+        data = ReadLimited(path);
     } catch (const Exception& e) {
+        TFilePlan plan;
+        plan.Path = path;
         plan.Error = e.Message();
+        return plan;
     }
-    return plan;
+    return PlanData(path, data, settings);
 }
 
 QList<TFilePlan> PlanFiles(const QStringList& paths, const TPlanSettings& settings,
