@@ -16,7 +16,7 @@ shift || true
 
 # Seconds each fuzz target runs in the test action; the corpus is replayed first in any case.
 fuzz_smoke_seconds="${KVISTRA_FUZZ_SECONDS:-45}"
-fuzz_targets=(fuzz_formats fuzz_numedit fuzz_repsedit fuzz_sessions fuzz_settings)
+fuzz_targets=(fuzz_formats fuzz_numedit fuzz_repsedit fuzz_sessions fuzz_settings fuzz_tracks)
 
 packages=(
   cmake ninja-build g++ ccache pkg-config

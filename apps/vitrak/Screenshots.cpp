@@ -19,6 +19,8 @@
 #include "DatePicker.h"
 #include "EntryPage.h"
 #include "Export.h"
+#include "ImportWindow.h"
+#include "TrackGenerator.h"
 #include "Find.h"
 #include "GenReport.h"
 #include "GenericName.h"
@@ -40,6 +42,7 @@
 #include "DbSelect.h"
 #include "Sorting.h"
 #include "Splash.h"
+#include "ActivityName.h"
 #include "VitrakApp.h"
 #include "VitrakForms.h"
 #include "WorkoutPanel.h"
@@ -56,6 +59,8 @@
 #include <QRadioButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateTime>
+#include <QFile>
 #include <QDate>
 #include <QDir>
 #include <QLineEdit>
@@ -65,6 +70,7 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QProcess>
 #include <QSlider>
 #include <QTabWidget>
@@ -199,6 +205,64 @@ private:
 
 // The export window over the result list, and the top left of the HTML page it writes as a browser
 // window shows it: the first rows, which is what the person looks at first.
+// The import of a morning's files: a watch's run with laps, the phone's copy of it (a duplicate), a
+// ride, a file cut short and a rowing session whose sport has no kind yet; then the report after
+// the rowing is made a skiing session. Shot last, as it adds sessions to the diary.
+void ShootImport(TShooter& shooter, QWidget* parent)
+{
+    QTemporaryDir dir;
+    QStringList paths;
+    const auto add = [&](const QString& name, const QByteArray& bytes) {
+        QFile f(dir.filePath(name));
+        if (f.open(QIODevice::WriteOnly))
+            f.write(bytes);
+        paths << f.fileName();
+    };
+    TGenTrack run;
+    run.Start = QDateTime(QDate::currentDate().addDays(-2), QTime(7, 5)).toSecsSinceEpoch();
+    run.Metres = 11800;
+    run.Laps = {{1200, 4000}, {1200, 4000}, {1200, 3800}};
+    TGenTrack phone = run;
+    phone.Start += 14;
+    TGenTrack ride;
+    ride.Sport = QStringLiteral("cycling");
+    ride.Start = run.Start + 86400 + 9 * 3600;
+    ride.Seconds = 5400;
+    ride.Metres = 41250;
+    TGenTrack row;
+    row.Sport = QStringLiteral("rowing");
+    row.Start = run.Start - 86400;
+    row.Seconds = 2700;
+    row.Metres = 8000;
+    QByteArray cut = MakeFit(ride);
+    cut.chop(200);
+    add(QStringLiteral("2026-klocka-lopning.fit"), MakeFit(run));
+    add(QStringLiteral("telefon-lopning.gpx"), MakeGpx(phone));
+    add(QStringLiteral("cykel-kvall.tcx"), MakeTcx(ride));
+    add(QStringLiteral("avbruten-overforing.fit"), cut);
+    add(QStringLiteral("rodd.fit"), MakeFit(row));
+    TVitrakApp* app = GetVitrakApp();
+    QHash<QString, QString> names;
+    for (const char* code : {"RUN", "BIK", "SKI", "SWI", "INL"})
+        names.insert(QString::fromLatin1(code), app->ActivityNames()->NameOfCode(QString::fromLatin1(code)));
+    TPlanSettings settings;
+    settings.Now = QDateTime::currentSecsSinceEpoch();
+    settings.Zones = TTrackImporter::ZonesOf(*app->Pulses());
+    TfrmImport window(TTrackImporter(app->Database(), app->ActivityNames(), app->Pulses()), settings, names, parent);
+    window.resize(980, 420);
+    window.show();
+    window.Load(paths);
+    shooter.Shoot(window, QStringLiteral("import-forhandsgranskning"));
+    if (QComboBox* chooser = window.SportChooser(QStringLiteral("rowing"))) {
+        chooser->setCurrentIndex(3);
+        Q_EMIT chooser->activated(3);
+        QApplication::processEvents();
+    }
+    window.btnImport->click();
+    shooter.Shoot(window, QStringLiteral("import-rapport"));
+    window.hide();
+}
+
 void ShootExport(TShooter& shooter, QWidget* parent)
 {
     QTemporaryDir dir;
@@ -643,6 +707,7 @@ void VisitWindows(TfrmMain& main, TWindowVisitor& visitor)
     RenderModelWindows(shooter);
     RenderSettingsWindows(shooter);
     RenderCourseWindows(shooter, main);
+    ShootImport(shooter, &main);
 
     TfrmSplash splash;
     shooter.Shoot(splash, QStringLiteral("splash"));

@@ -34,6 +34,7 @@ const TopicGroup TopicGroups[] = {
     {"settings.htm", {"Activity", "Summary", "Personal", "Names"}},
     {"about.htm", {}},
     {"backup.htm", {"Backup", "Restore", "Automatic", "Command"}},
+    {"import.htm", {}},
 };
 
 const QStringList& Topics()

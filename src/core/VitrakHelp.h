@@ -21,10 +21,12 @@ public:
 class THelp
 {
 public:
-    static constexpr int TopicCount = 81;
+    static constexpr int TopicCount = 82;
     // The backup page's topics: saving, restoring.
     static constexpr int BackupTopic = 77;
     static constexpr int RestoreTopic = 78;
+    // The import page.
+    static constexpr int ImportTopic = 81;
     static const QString HelpFileName;
     // The resource path under which the pages lie once the file is loaded.
     static const QString ResourceRoot;

@@ -97,6 +97,7 @@ TfrmMain::TfrmMain(QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Kvistra"));
+    setAcceptDrops(true);
     TVitrakApp* app = GetVitrakApp();
     try {
         app->CheckServer();
@@ -230,6 +231,7 @@ void TfrmMain::buildMenus()
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiExport"), QStringLiteral("&Exportera aktiviteter..."), {},
                &TfrmMain::ExportClick);
+    addCommand(archive, QStringLiteral("mnuiImport"), QStringLiteral("&Importera..."), {}, &TfrmMain::ImportClick);
     archive->addSeparator();
     addCommand(archive, QStringLiteral("mnuiBackup"), QStringLiteral("Säkerhets&kopiera..."), {}, &TfrmMain::BackupClick);
     addCommand(archive, QStringLiteral("mnuiRestore"), QStringLiteral("Å&terställ..."), {}, &TfrmMain::RestoreClick);

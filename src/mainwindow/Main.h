@@ -159,6 +159,9 @@ public:
     void RestoreClick();
     // An automatic backup when the newest is a week old; a failure is told and the work goes on.
     void WeeklyBackup();
+    // GPS and watch files chosen in a file dialog or dropped on the window (MainImport.cpp).
+    void ImportClick();
+    void ImportFiles(const QStringList& paths);
     // The notification handler of the application object's observations.
     void Notified(const TObservation& observation);
 
@@ -221,6 +224,8 @@ protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     // Closes the windows that study the diary, which showed another diary's sessions.

@@ -100,7 +100,7 @@ private Q_SLOTS:
     {
         QVERIFY_THROWS_EXCEPTION(EHelp, THelp::TopicAddress(-1));
         QVERIFY_THROWS_EXCEPTION(EHelp, THelp::TopicAddress(THelp::TopicCount));
-        QCOMPARE(THelp::TopicAddress(THelp::TopicCount - 1), QStringLiteral("backup.htm#Command"));
+        QCOMPARE(THelp::TopicAddress(THelp::TopicCount - 1), QStringLiteral("import.htm"));
     }
 
     // Every topic of the table has its page in the built help file, and its anchor on the page.

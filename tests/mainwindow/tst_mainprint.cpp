@@ -4,6 +4,8 @@
 #include "EntryPage.h"
 #include "Export.h"
 #include "FirstTimeSetup.h"
+#include "ImportWindow.h"
+#include "TrackGenerator.h"
 #include "Main.h"
 #include "Preview.h"
 #include "PrintTtl.h"
@@ -16,6 +18,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QMimeData>
+#include <QTreeWidget>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -70,6 +75,9 @@ class TstMainPrint : public QObject
     QString m_pdfFile;
     QString m_exportFile;     // typed into the export window, which then exports
     QStringList m_messages;
+    QString m_importFile;     // chosen in the file dialog of "Importera..."
+    QStringList m_importReport; // the import window's report, one line per file
+    QStringList m_importPreview; // the first session's remark in each import preview
     bool m_acceptTitle = true;
     TfrmMain* m_main = nullptr;
 
@@ -118,6 +126,23 @@ private Q_SLOTS:
                 QTest::mouseClick(exporter->btnOk, Qt::LeftButton);
                 return exporter->result();
             }
+            if (auto* files = qobject_cast<QFileDialog*>(&d)) {
+                files->selectFile(m_importFile);
+                return int(QDialog::Accepted);
+            }
+            if (auto* import = qobject_cast<TfrmImport*>(&d)) {
+                QTreeWidgetItem* file = import->tvPreview->topLevelItem(0);
+                m_importPreview << (file && file->childCount() > 0 ? file->child(0)->text(7) : QString());
+                if (!import->btnImport->isEnabled()) {
+                    QTest::mouseClick(import->btnCancel, Qt::LeftButton);
+                    return import->result();
+                }
+                QTest::mouseClick(import->btnImport, Qt::LeftButton); // Importera
+                for (int i = 0; i < import->tvReport->topLevelItemCount(); ++i)
+                    m_importReport << import->tvReport->topLevelItem(i)->text(1);
+                QTest::mouseClick(import->btnImport, Qt::LeftButton); // Stäng
+                return import->result();
+            }
             if (auto* msg = qobject_cast<TMsgDialog*>(&d)) {
                 m_messages << msg->MessageMemo()->toPlainText();
                 return int(mrOk);
@@ -139,6 +164,8 @@ private Q_SLOTS:
         m_pdfFile.clear();
         m_exportFile.clear();
         m_messages.clear();
+        m_importReport.clear();
+        m_importPreview.clear();
         m_acceptTitle = true;
     }
     void cleanup()
@@ -285,6 +312,43 @@ private Q_SLOTS:
         // A page's preview is its own window and goes when it is closed.
         preview->close();
         QTRY_VERIFY(guard.isNull());
+    }
+    // "Importera..." takes the chosen file in and lists it; the same file dropped on the window
+    // again is the duplicate, left out, so there is nothing to import. Last, as it adds a session.
+    void importByMenuAndByDrop()
+    {
+        auto main = openMain();
+        QVERIFY(main);
+        TGenTrack run;
+        run.Start = 1767250800; // 2026-01-01
+        m_importFile = m_dir.filePath(QStringLiteral("klocka.fit"));
+        QFile file(m_importFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(MakeFit(run));
+        file.close();
+        main->RunSearch();
+        QCOMPARE(main->ResultCount(), 3);
+        main->Command(QStringLiteral("mnuiImport"))->trigger();
+        QCOMPARE(m_shown, QStringList({"QFileDialog", "TfrmImport"}));
+        QCOMPARE(m_importReport, QStringList{"1 pass sparat"});
+        QCOMPARE(main->ResultCount(), 4);
+
+        QCOMPARE(m_importPreview, QStringList{QString()});
+        m_shown.clear();
+        m_importReport.clear();
+        m_importPreview.clear();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(m_importFile)});
+        QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(main.get(), &drop);
+        QTRY_COMPARE(m_shown, QStringList{"TfrmImport"});
+        QCOMPARE(m_importPreview, QStringList{"finns redan"});
+        QVERIFY(m_importReport.isEmpty());
+        main->RunSearch();
+        QCOMPARE(main->ResultCount(), 4);
     }
 };
 
