@@ -1,6 +1,7 @@
 #pragma once
 
 #include "TrackImport.h"
+#include "VitrakHelp.h"
 
 #include <QDialog>
 #include <QHash>
