@@ -12,6 +12,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QTreeView>
 #include <QFileInfo>
 #include <QProgressDialog>
 #include <QShortcut>
@@ -64,6 +66,10 @@ void prepareDialog(QFileDialog& dialog, const QString& name, const QString& titl
     dialog.setLabelText(QFileDialog::LookIn, save ? QStringLiteral("Spara i:") : QStringLiteral("Leta i:"));
     dialog.setLabelText(QFileDialog::Accept, save ? QStringLiteral("&Spara") : QStringLiteral("Å&terställ"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("&Avbryt"));
+    // Backups are told apart by their dates: the columns take the width of what they show, so
+    // the date and time of every file are whole.
+    if (auto* files = dialog.findChild<QTreeView*>())
+        files->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
 }
 
 // The documents folder, or the home folder where there is none.
