@@ -35,6 +35,12 @@ QTreeWidget* MakeTree(QWidget* parent, const QString& name, const QStringList& h
     tree->header()->setStretchLastSection(true);
     return tree;
 }
+
+// A refusal stands out in red, light enough to read where the palette is dark.
+QColor RefusalColour(const QWidget& widget)
+{
+    return widget.palette().color(QPalette::Base).lightness() < 128 ? QColor(0xFF, 0x80, 0x80) : QColor(0xB0, 0x00, 0x00);
+}
 } // namespace
 
 TfrmImport::TfrmImport(const TTrackImporter& importer, const TPlanSettings& settings,
@@ -144,7 +150,7 @@ void TfrmImport::fillPreview()
         fileItem->setData(colFile, SessionRole, -1);
         if (!plan.Error.isEmpty()) {
             fileItem->setText(colNote, plan.Error);
-            fileItem->setForeground(colNote, QColor(0xB0, 0x00, 0x00));
+            fileItem->setForeground(colNote, RefusalColour(*this));
             ++failed;
             continue;
         }
@@ -281,7 +287,7 @@ void TfrmImport::showReport()
         item->setToolTip(0, plan.Path);
         item->setText(1, plan.Result);
         if (!plan.Stored)
-            item->setForeground(1, QColor(0xB0, 0x00, 0x00));
+            item->setForeground(1, RefusalColour(*this));
         else {
             ++stored;
             sessions += int(plan.StoredNrs.size());
