@@ -240,7 +240,8 @@ TPlannedSession PlanSession(const TTrackSession& s, const TPlanSettings& setting
     double duration = s.Duration;
     if (duration <= 0 && !s.Samples.isEmpty())
         duration = double(s.Samples.last().Time - start);
-    if (duration <= 0)
+    // Under half a second rounds to a session of no time at all, which the diary cannot hold.
+    if (!(std::llround(std::max(duration, 0.0)) > 0))
         throw ETrackError(QStringLiteral("ingen tid i filen"));
     if (start > settings.Now + FutureSlackSeconds)
         throw ETrackError(QStringLiteral("passet börjar i framtiden (%1)")

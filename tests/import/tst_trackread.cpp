@@ -194,6 +194,13 @@ private Q_SLOTS:
         QTest::newRow("tcx utan punkter") << MakeTcx(none).replace("<Id>", "<Ix>").replace("</Id>", "</Ix>")
                                           .replace("StartTime=", "Start=")
                                           << "ingen tid i filen";
+        // Under half a second would round to a session of no time.
+        QTest::newRow("tcx under en halv sekund")
+            << QByteArray("<TrainingCenterDatabase><Activities><Activity Sport=\"Running\">"
+                          "<Id>2026-05-01T08:00:00Z</Id><Lap StartTime=\"2026-05-01T08:00:00Z\">"
+                          "<TotalTimeSeconds>0.3</TotalTimeSeconds><DistanceMeters>2</DistanceMeters>"
+                          "</Lap></Activity></Activities></TrainingCenterDatabase>")
+            << "ingen tid i filen";
         QTest::newRow("gpx utan spår") << QByteArray("<?xml version=\"1.0\"?><gpx version=\"1.1\"></gpx>")
                                        << "inga pass i filen";
         QTest::newRow("gpx bakåt") << MakeGpx(back) << "tiderna i filen går bakåt";
