@@ -185,12 +185,14 @@ void PlanLaps(const TTrackSession& session, double duration, double distance, QS
         }
     }
     // The markers must rise and stay short of the session's end, or the session would refuse them.
+    // They are compared in whole metres, as they are written: two markers under a metre apart
+    // would otherwise rise in the file and stand equal in the session.
     QList<std::pair<qint64, double>> rising;
     for (const auto& m : std::as_const(markers)) {
-        const bool rises = rising.isEmpty() || (m.first > rising.last().first && m.second > rising.last().second);
-        if (rises && m.first > 0 && m.first < qint64(std::llround(duration)) && Km(m.second) != Km(distance) &&
-            m.second < distance)
-            rising.append(m);
+        const double metres = std::round(m.second);
+        const bool rises = rising.isEmpty() || (m.first > rising.last().first && metres > rising.last().second);
+        if (rises && m.first > 0 && m.first < qint64(std::llround(duration)) && metres > 0 && metres < distance)
+            rising.append({m.first, metres});
     }
     Thin(rising);
     for (const auto& m : std::as_const(rising)) {
@@ -262,6 +264,8 @@ TPlannedSession PlanSession(const TTrackSession& s, const TPlanSettings& setting
     if (distance < 0)
         for (const TTrackSample& x : s.Samples)
             distance = std::max(distance, x.Distance);
+    // Whole metres, as the session's distance is written, so the laps compare with what is stored.
+    distance = distance > 0 ? std::round(distance) : distance;
     if (distance > 0)
         p.Distance = Km(distance);
     int avg = s.AvgHeartRate, max = s.MaxHeartRate;

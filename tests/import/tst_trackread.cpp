@@ -125,6 +125,15 @@ private Q_SLOTS:
             << MakeFit(laps, o) << "FIT" << "RUN" << "600" << fileLapTimes << fileLapDists;
         o = {};
         o.SessionMessage = false;
+        // Two laps' ends under a metre apart would be written as the same distance.
+        TGenTrack close = Hour();
+        close.Laps = {{1200, 4000.2}, {1200, 0.2}, {1200, 7999.6}};
+        const QStringList closeTimes = {QStringLiteral("20.00")};
+        const QStringList closeDists = {QStringLiteral("4.000")};
+        QTest::newRow("tcx varv under en meter isär") << MakeTcx(close) << "TCX" << "RUN" << "600" << closeTimes
+                                                       << closeDists;
+        QTest::newRow("fit varv under en meter isär") << MakeFit(close) << "FIT" << "RUN" << "600" << closeTimes
+                                                       << closeDists;
         QTest::newRow("fit bara punkter") << MakeFit(g, o) << "FIT" << "" << "" << PerKmTimes << PerKmDistances;
     }
     void roundTrip()
