@@ -1,9 +1,9 @@
 // Import of 1,000 generated one-hour files (FIT with a record a second, GPX and TCX with one every
 // five seconds) into generated diaries of 10,000 and 100,000 sessions: reading and previewing,
-// marking duplicates against the diary, and storing one transaction per file. Set against the
-// floor: the files' bytes read from disk, and the same session, kind and lap rows inserted by plain
-// prepared statements in one transaction per file. Then the read of one one-hour FIT file against
-// one pass of its check sum over the bytes.
+// marking duplicates against the diary, and storing each file as one unit, committed about once a
+// second. Set against the floor: the files' bytes read from disk, and the same session, kind and
+// lap rows inserted by plain prepared statements in one transaction. Then the read of one one-hour
+// FIT file against one pass of its check sum over the bytes.
 //
 //   bench_import [FOLDER [N...]]
 
@@ -81,8 +81,8 @@ double InsertFloor(TDatabase& db, const QList<TFilePlan>& plans)
         QSqlQuery session(db.Handle()), kind(db.Handle()), lap(db.Handle());
         session.prepare(QStringLiteral(
             "insert into TrainingSession values (?, ?, ?, '', null, null, ?, ?, ?, -1, null, -1, null, -1, null, ?)"));
+        db.StartTransaction();
         for (const TFilePlan& plan : plans) {
-            db.StartTransaction();
             for (const TPlannedSession& s : plan.Sessions) {
                 session.addBindValue(nr);
                 session.addBindValue(QDate::fromString(s.Date, Qt::ISODate));
@@ -108,8 +108,8 @@ double InsertFloor(TDatabase& db, const QList<TFilePlan>& plans)
                 }
                 ++nr;
             }
-            db.Commit();
         }
+        db.Commit();
     });
 }
 
@@ -136,10 +136,9 @@ void RunSize(const QString& folder, int n, const QStringList& paths, const QStri
     const double marks = Timed([&] { importer.MarkDuplicates(plans); });
     int stored = 0;
     const double store = Timed([&] {
-        for (TFilePlan& plan : plans) {
-            importer.Store(plan);
+        importer.StoreAll(plans);
+        for (const TFilePlan& plan : std::as_const(plans))
             stored += int(plan.StoredNrs.size());
-        }
     });
     qint64 bytes = 0;
     const double readFloor = Timed([&] {

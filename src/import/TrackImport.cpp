@@ -12,6 +12,7 @@
 #include "XmlTrackReader.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -399,6 +400,73 @@ void TTrackImporter::MarkDuplicates(QList<TFilePlan>& plans) const
 
 void TTrackImporter::Store(TFilePlan& plan) const
 {
+    QList<TFilePlan> one{plan};
+    StoreAll(one);
+    plan = one.first();
+}
+
+qsizetype TTrackImporter::StoreAll(QList<TFilePlan>& plans, const std::function<bool(int, int)>& progress) const
+{
+    QList<qsizetype> pending; // stored in the open transaction, not yet committed
+    QElapsedTimer sinceCommit;
+    auto fail = [&](const QString& reason) {
+        for (qsizetype i : std::as_const(pending)) {
+            plans[i].Stored = false;
+            plans[i].StoredNrs.clear();
+            plans[i].Result = QStringLiteral("inget sparat: ") + reason;
+        }
+        pending.clear();
+    };
+    auto commit = [&] {
+        if (!m_database->InTransaction())
+            return;
+        try {
+            m_database->Commit();
+            pending.clear();
+        } catch (const Exception& e) {
+            try {
+                m_database->Rollback();
+            } catch (const Exception&) {
+                // The commit's failure is the one the report names.
+            }
+            fail(e.Message());
+        }
+    };
+    qsizetype done = 0;
+    for (; done < plans.size(); ++done) {
+        if (progress && !progress(int(done), int(plans.size())))
+            break;
+        try {
+            if (!m_database->InTransaction()) {
+                m_database->StartTransaction();
+                sinceCommit.start();
+            }
+            storeInto(plans[done]);
+        } catch (const Exception& e) {
+            // The transaction itself is gone (the connection broke): the files stored in it
+            // since the last commit went with it.
+            try {
+                if (m_database->InTransaction())
+                    m_database->Rollback();
+            } catch (const Exception&) {
+            }
+            fail(e.Message());
+            plans[done].Stored = false;
+            plans[done].StoredNrs.clear();
+            plans[done].Result = QStringLiteral("inget sparat: ") + e.Message();
+            continue;
+        }
+        if (plans[done].Stored)
+            pending << done;
+        if (sinceCommit.isValid() && sinceCommit.elapsed() >= 1000)
+            commit();
+    }
+    commit();
+    return done;
+}
+
+void TTrackImporter::storeInto(TFilePlan& plan) const
+{
     plan.Stored = false;
     plan.StoredNrs.clear();
     if (!plan.Error.isEmpty()) {
@@ -420,9 +488,16 @@ void TTrackImporter::Store(TFilePlan& plan) const
         }
     const QString fileName = QFileInfo(plan.Path).fileName();
     QList<int> numbers;
-    m_database->StartTransaction();
+    TQuery q(m_database);
+    auto statement = [&q](const QString& sql) {
+        q.Clear();
+        q.SQL() << sql;
+        q.ExecSQL();
+    };
+    // Throws only when the transaction itself is lost; the caller handles that.
+    statement(QStringLiteral("savepoint KvFile"));
     try {
-        TQuery q(m_database);
+        q.Clear();
         q.SQL() << QStringLiteral("select max(SessionNr) from TrainingSession");
         q.Open();
         int nr = q.Fields(0).isNull() ? 1 : q.Fields(0).toInt() + 1;
@@ -447,13 +522,11 @@ void TTrackImporter::Store(TFilePlan& plan) const
             session->Insert();
             numbers << nr++;
         }
-        m_database->Commit();
+        statement(QStringLiteral("release savepoint KvFile only"));
     } catch (const Exception& e) {
-        try {
-            m_database->Rollback();
-        } catch (const Exception&) {
-            // The first failure is the one the report names.
-        }
+        if (m_database->ConnectionLost())
+            throw;
+        statement(QStringLiteral("rollback to savepoint KvFile"));
         plan.Result = QStringLiteral("inget sparat: ") + RefusalText(e);
         return;
     }

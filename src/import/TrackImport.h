@@ -111,13 +111,23 @@ public:
     // Marks sessions of the same kind starting within a minute of a stored session or of an
     // earlier one of the batch, and leaves them out.
     void MarkDuplicates(QList<TFilePlan>& plans) const;
-    // Stores the file's included sessions in one transaction; on any failure nothing of the file
-    // stays. Result says what happened, in Swedish.
+    // Stores the file's included sessions as one unit; on any failure nothing of the file stays.
+    // Result says what happened, in Swedish.
     void Store(TFilePlan& plan) const;
+    // Stores the files in order, each as one unit as Store does. Files are committed together,
+    // about once a second and at the end, since on a diary with forced writes every commit waits
+    // for the disk several times; a file counts as stored only once its commit is done, and a
+    // failed commit reports each of its files as not stored. progress(done, total) returning
+    // false stops before the next file, and what was stored so far is committed. Returns the
+    // number of files handled.
+    qsizetype StoreAll(QList<TFilePlan>& plans, const std::function<bool(int, int)>& progress = {}) const;
 
     static QList<TZoneRange> ZonesOf(const TPulses& pulses);
 
 private:
+    // Within the open transaction, under a savepoint of the file's own.
+    void storeInto(TFilePlan& plan) const;
+
     TDatabase* m_database;
     TActivityNames* m_names;
     TPulses* m_pulses;

@@ -4,6 +4,7 @@
 #include <QAtomicInt>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <cstdio>
@@ -450,7 +451,11 @@ void TQuery::execute(bool reading)
         m_database->CheckConnection(message);
         throw EIBInterBaseError(message);
     }
-    m_rowsAffected = m_query->numRowsAffected();
+    // The client library has no row count for a savepoint statement, and the driver says so on
+    // the console at every save that runs inside a batch.
+    static const QRegularExpression savepoint(QStringLiteral("^\\s*(savepoint|release\\s+savepoint|rollback\\s+to)\\b"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    m_rowsAffected = savepoint.match(text).hasMatch() ? 0 : m_query->numRowsAffected();
     if (reading) {
         const QSqlRecord record = m_query->record();
         m_fields.clear();

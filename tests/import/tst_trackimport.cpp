@@ -2,6 +2,7 @@
 #include "Database.h"
 #include "Pulses.h"
 #include "TestDiary.h"
+#include "TestServer.h"
 #include "TrackGenerator.h"
 #include "TrackImport.h"
 
@@ -192,6 +193,66 @@ private Q_SLOTS:
         importer.Store(good);
         QCOMPARE(good.Result, QStringLiteral("1 pass sparat"));
         QCOMPARE(Count(f.diary.Db(), QStringLiteral("TrainingSession")), 1);
+    }
+
+    // Many files go in under one commit, yet each stays whole: a refused file in the middle
+    // leaves nothing, its neighbours stand, what is reported stored is committed (another
+    // connection sees it), and a stop keeps what was done before it.
+    void batchKeepsEachFileWhole_data()
+    {
+        QTest::addColumn<int>("stopBefore");
+        QTest::addColumn<int>("handled");
+        QTest::addColumn<int>("sessions");
+        QTest::newRow("alla filer") << -1 << 4 << 3;
+        QTest::newRow("avbruten före den fjärde") << 3 << 3 << 2;
+        QTest::newRow("avbruten före den första") << 0 << 0 << 0;
+    }
+    void batchKeepsEachFileWhole()
+    {
+        QFETCH(int, stopBefore);
+        QFETCH(int, handled);
+        QFETCH(int, sessions);
+        TDiaryFixture f;
+        const TTrackImporter importer = f.Importer();
+        QList<TFilePlan> plans;
+        for (int i = 0; i < 4; ++i)
+            plans << PlanData(QStringLiteral("pass%1.fit").arg(i), MakeFit(Hour(1777622400 + i * 86400)),
+                              Settings(f.pulses));
+        // The second file's second session has its laps the wrong way round.
+        TPlannedSession bad = plans[1].Sessions.first();
+        bad.StartTime = QStringLiteral("23:00:00");
+        bad.LapDistances = {QStringLiteral("8.000"), QStringLiteral("4.000")};
+        plans[1].Sessions.append(bad);
+
+        const qsizetype done =
+            importer.StoreAll(plans, [stopBefore](int i, int) { return stopBefore < 0 || i < stopBefore; });
+        QCOMPARE(int(done), handled);
+        QList<bool> stored;
+        for (const TFilePlan& p : std::as_const(plans))
+            stored << p.Stored;
+        QCOMPARE(stored, (QList<bool>{handled > 0, false, handled > 2, handled > 3}));
+        if (handled > 1)
+            QCOMPARE(plans[1].Result, QStringLiteral("inget sparat: varvens distanser är inte i stigande ordning"));
+        QVERIFY(!f.diary.Db()->InTransaction());
+
+        TDatabase other;
+        TestServer::Connect(other, f.diary.Path());
+        other.Open();
+        QCOMPARE(Count(&other, QStringLiteral("TrainingSession")), sessions);
+        QCOMPARE(Count(&other, QStringLiteral("TrainingSessionLaps")), sessions * 2);
+        TQuery q(&other);
+        q.SQL() << QStringLiteral("select SessionComment from TrainingSession order by SessionNr");
+        q.Open();
+        QStringList files;
+        for (; !q.Eof(); q.Next())
+            files << q.FieldAsString(QStringLiteral("SessionComment")).section(QLatin1Char(' '), 2, 2).chopped(1);
+        QStringList expected;
+        for (int i = 0; i < handled; ++i)
+            if (i != 1)
+                expected << QStringLiteral("pass%1.fit").arg(i);
+        QCOMPARE(files, expected);
+        for (int i = 0; i < 4; ++i)
+            QCOMPARE(plans[i].StoredNrs.size(), plans[i].Stored ? 1 : 0);
     }
 };
 

@@ -263,12 +263,7 @@ void TfrmImport::importClick()
     m_cancel = false;
     btnImport->setEnabled(false);
     lblSummary->setText(QStringLiteral("Importerar..."));
-    qsizetype done = 0;
-    for (; done < m_plans.size(); ++done) {
-        if (!step(int(done), int(m_plans.size())))
-            break;
-        m_importer.Store(m_plans[done]);
-    }
+    const qsizetype done = m_importer.StoreAll(m_plans, [this](int i, int n) { return step(i, n); });
     for (qsizetype i = done; i < m_plans.size(); ++i)
         m_plans[i].Result = QStringLiteral("inte importerad: importen avbröts");
     prgbrImport->setValue(prgbrImport->maximum());
