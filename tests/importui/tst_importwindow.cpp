@@ -160,6 +160,47 @@ private Q_SLOTS:
         QCOMPARE(Count(diary.Db(), QStringLiteral("select count(*) from Running")), 2);
     }
 
+    // A sport whose kind is known still has its list: the person changes running to cycling with
+    // the keys, every running session follows, the duplicate the person ticked stays ticked, and
+    // the change is what gets stored and kept for the next import.
+    void changeKnownKind()
+    {
+        TestDiary diary;
+        TPlanSettings settings;
+        settings.Now = 4000000000;
+        TFolder folder;
+        TfrmImport window(TTrackImporter(diary.Db(), nullptr, nullptr), settings, Names);
+        TSportMap saved;
+        window.OnSportsChosen = [&saved](const TSportMap& m) { saved = m; };
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.Load(folder.paths.mid(0, 2));
+        QTreeWidget* tree = window.tvPreview;
+        QTreeWidgetItem* copy = Row(tree, QStringLiteral("telefon.gpx"), 0);
+        tree->setFocus();
+        tree->setCurrentItem(copy);
+        QTest::keyClick(tree, Qt::Key_Space);
+        QCOMPARE(copy->checkState(0), Qt::Checked);
+
+        QComboBox* chooser = window.SportChooser(QStringLiteral("running"));
+        QVERIFY(chooser);
+        QCOMPARE(chooser->currentText(), QStringLiteral("Löpning"));
+        chooser->setFocus();
+        QTest::keyClicks(chooser, QStringLiteral("C"));
+        QTest::qWait(20);
+        for (const QString& file : {QStringLiteral("klocka.fit"), QStringLiteral("telefon.gpx")}) {
+            QCOMPARE(Row(tree, file, 0)->text(1), QStringLiteral("Cykling"));
+            QCOMPARE(Row(tree, file, 0)->checkState(0), Qt::Checked);
+        }
+        QCOMPARE(Row(tree, QStringLiteral("telefon.gpx"), 0)->text(7), QStringLiteral("finns redan"));
+        QCOMPARE(window.SportChooser(QStringLiteral("running"))->currentText(), QStringLiteral("Cykling"));
+
+        QTest::mouseClick(window.btnImport, Qt::LeftButton);
+        QCOMPARE(saved.CodeOf(QStringLiteral("running")), QStringLiteral("BIK"));
+        QCOMPARE(Count(diary.Db(), QStringLiteral("select count(*) from Biking")), 2);
+        QCOMPARE(Count(diary.Db(), QStringLiteral("select count(*) from Running")), 0);
+    }
+
     // F1 asks for the window's own page.
     void helpTopic()
     {

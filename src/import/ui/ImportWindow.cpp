@@ -175,30 +175,19 @@ void TfrmImport::fillPreview()
                 notes << QStringLiteral("finns redan");
                 ++duplicates;
             }
-            if (p.Code.isEmpty()) {
+            if (p.Code.isEmpty())
                 notes << QStringLiteral("okänd sport: ") + p.Sport;
-                if (!m_choosers.contains(p.Sport)) {
-                    auto* box = new QComboBox(tvPreview);
-                    box->setObjectName(QStringLiteral("cbSport_") + p.Sport);
-                    box->addItem(QStringLiteral("Välj aktivitet"), QString());
-                    for (const char* code : {"RUN", "BIK", "SKI", "SWI", "INL"}) {
-                        const QString c = QString::fromLatin1(code);
-                        box->addItem(m_kindNames.value(c, c), c);
-                    }
-                    const QString sport = p.Sport;
-                    connect(box, &QComboBox::activated, this, [this, box, sport](int index) {
-                        const QString code = box->itemData(index).toString();
-                        if (!code.isEmpty())
-                            chooseKind(sport, code);
-                    });
-                    tvPreview->setItemWidget(item, colKind, box);
-                    // The row and column make room for the list, or it is cut off.
-                    item->setSizeHint(colKind, box->sizeHint());
-                    chooserWidth = std::max(chooserWidth, box->sizeHint().width());
-                    m_choosers.insert(p.Sport, box);
-                }
-            } else {
+            else
                 item->setText(colKind, m_kindNames.value(p.Code, p.Code));
+            // Each sport's first session carries its list, so a kind chosen once (or by the
+            // defaults) can be changed here for every session of that sport, now and later.
+            if (!m_choosers.contains(p.Sport)) {
+                QComboBox* box = kindList(p.Sport, p.Code);
+                tvPreview->setItemWidget(item, colKind, box);
+                // The row and column make room for the list, or it is cut off.
+                item->setSizeHint(colKind, box->sizeHint());
+                chooserWidth = std::max(chooserWidth, box->sizeHint().width());
+                m_choosers.insert(p.Sport, box);
             }
             item->setText(colNote, notes.join(QStringLiteral(", ")));
             if (item->checkState(colFile) == Qt::Checked)
@@ -220,15 +209,54 @@ void TfrmImport::fillPreview()
     m_busy = false;
 }
 
+QComboBox* TfrmImport::kindList(const QString& sport, const QString& code)
+{
+    auto* box = new QComboBox(tvPreview);
+    box->setObjectName(QStringLiteral("cbSport_") + sport);
+    if (code.isEmpty())
+        box->addItem(QStringLiteral("Välj aktivitet"), QString());
+    for (const char* kind : {"RUN", "BIK", "SKI", "SWI", "INL"}) {
+        const QString c = QString::fromLatin1(kind);
+        box->addItem(m_kindNames.value(c, c), c);
+    }
+    box->setCurrentIndex(std::max(0, box->findData(code)));
+    connect(box, &QComboBox::activated, this, [this, box, sport](int index) {
+        const QString chosen = box->itemData(index).toString();
+        if (!chosen.isEmpty())
+            chooseKind(sport, chosen);
+    });
+    return box;
+}
+
 void TfrmImport::chooseKind(const QString& sport, const QString& code)
 {
+    if (m_settings.Sports.CodeOf(sport) == code)
+        return;
     m_settings.Sports.Set(sport, code);
     m_sportsChanged = true;
-    for (TFilePlan& plan : m_plans)
-        for (TPlannedSession& s : plan.Sessions)
-            if (s.Code.isEmpty() && s.Sport == sport)
+    // What the person ticked stays ticked where the change leaves a session's duplicate mark as
+    // it was; only a session that becomes or stops being a duplicate takes the new default.
+    takeTicks();
+    struct TWas {
+        bool Duplicate, Include, Unknown;
+    };
+    QList<QList<TWas>> before;
+    for (TFilePlan& plan : m_plans) {
+        before.append(QList<TWas>());
+        for (TPlannedSession& s : plan.Sessions) {
+            before.last().append({s.Duplicate, s.Include, s.Code.isEmpty()});
+            if (s.Sport == sport)
                 s.Code = code;
+        }
+    }
     m_importer.MarkDuplicates(m_plans);
+    for (qsizetype f = 0; f < m_plans.size(); ++f)
+        for (qsizetype i = 0; i < m_plans.at(f).Sessions.size(); ++i) {
+            TPlannedSession& s = m_plans[f].Sessions[i];
+            const TWas& was = before.at(f).at(i);
+            if (s.Duplicate == was.Duplicate && !was.Unknown)
+                s.Include = was.Include;
+        }
     // fillPreview removes the chooser whose signal runs this; let it go after the signal.
     QMetaObject::invokeMethod(this, [this] { fillPreview(); }, Qt::QueuedConnection);
 }

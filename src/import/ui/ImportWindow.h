@@ -45,7 +45,7 @@ public:
     QPushButton* btnImport = nullptr;
     QPushButton* btnCancel = nullptr;
     QPushButton* btnHelp = nullptr;
-    // The kind chooser of the sport's rows, while it has no kind.
+    // The kind list on the sport's first session, for the person to choose or change its kind.
     QComboBox* SportChooser(const QString& sport) const;
 
 protected:
@@ -55,6 +55,7 @@ protected:
 private:
     void fillPreview();
     void chooseKind(const QString& sport, const QString& code);
+    QComboBox* kindList(const QString& sport, const QString& code);
     void takeTicks();
     void importClick();
     void cancelClick();
