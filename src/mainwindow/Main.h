@@ -157,8 +157,10 @@ public:
     // ---- backups (MainBackup.cpp): the open diary into a file the person chooses, and back
     void BackupClick();
     void RestoreClick();
-    // An automatic backup when the newest is a week old; a failure is told and the work goes on.
+    // An automatic backup when the newest is a week old, made while the window is in use; a
+    // failure is told and the work goes on.
     void WeeklyBackup();
+    void weeklyBackupDone();
     // GPS and watch files chosen in a file dialog or dropped on the window (MainImport.cpp).
     void ImportClick();
     void ImportFiles(const QStringList& paths);

@@ -15,11 +15,13 @@
 #include <QHeaderView>
 #include <QTreeView>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QShortcut>
 #include <QStandardPaths>
 
 namespace {
+const QString WeeklyBackupText = QStringLiteral("Gör veckans säkerhetskopia av dagboken...");
 
 const QString FileFilter = QStringLiteral("Kvistra säkerhetskopior (*%1)").arg(BackupSuffix);
 
@@ -185,15 +187,37 @@ void TfrmMain::diaryReplaced()
 
 void TfrmMain::WeeklyBackup()
 {
-    TVitrakApp* app = GetVitrakApp();
-    if (!app->WeeklyBackupDue())
-        return;
-    SetStatusText(QStringLiteral("Gör veckans säkerhetskopia av dagboken..."));
-    repaint();
-    try {
-        app->AutomaticBackup();
-    } catch (const EBackup& e) {
-        ShowMsg(QStringLiteral("Veckans automatiska säkerhetskopia kunde inte göras. ") + e.Message(), mkWarning, mbOk);
+    // The window is in use while the backup runs; it only says so in the status bar and speaks
+    // up if the backup fails.
+    QPointer<TfrmMain> self(this);
+    const bool started = GetVitrakApp()->StartWeeklyBackup([self] {
+        QMetaObject::invokeMethod(
+            qApp,
+            [self] {
+                if (self)
+                    self->weeklyBackupDone();
+            },
+            Qt::QueuedConnection);
+    });
+    // The diary's count, when it comes, takes the place of this text as of an empty one.
+    if (started && StatusText() == m_openedStatus) {
+        SetStatusText(WeeklyBackupText);
+        m_openedStatus = WeeklyBackupText;
     }
-    SetStatusText(QString());
+}
+
+void TfrmMain::weeklyBackupDone()
+{
+    TVitrakApp* app = GetVitrakApp();
+    // A restore or a closed diary may have waited for it already.
+    if (!app || !app->WeeklyBackupRunning())
+        return;
+    const QString error = app->FinishWeeklyBackup();
+    if (StatusText() == WeeklyBackupText) {
+        SetStatusText(QString());
+        m_openedStatus = StatusText();
+        diaryChecked();
+    }
+    if (!error.isEmpty())
+        ShowMsg(QStringLiteral("Veckans automatiska säkerhetskopia kunde inte göras. ") + error, mkWarning, mbOk);
 }

@@ -44,6 +44,8 @@ class TstBackupMenu : public QObject
     QStringList m_files_asked;
     QString m_typed;     // typed into the file dialog's name
     int m_answer = mrYes; // the answer to a question
+    bool m_backupAtOpen = false;
+    QString m_statusAtOpen;
 
     void addTennis(const QString& date)
     {
@@ -87,6 +89,10 @@ private Q_SLOTS:
         CreateVitrakApp(std::make_shared<FakeProbe>());
         m_main = std::make_unique<TfrmMain>();
         QSignalSpy opened(m_main.get(), &TfrmMain::DiaryOpened);
+        connect(m_main.get(), &TfrmMain::DiaryOpened, this, [this] {
+            m_backupAtOpen = GetVitrakApp()->WeeklyBackupRunning();
+            m_statusAtOpen = m_main->StatusText();
+        });
         m_main->show();
         QVERIFY(opened.wait(20000));
     }
@@ -103,6 +109,21 @@ private Q_SLOTS:
         m_messages.clear();
         m_files_asked.clear();
         m_answer = mrYes;
+    }
+
+    // A first start owes the week's backup: the window reports the diary open while the backup
+    // still runs, says so in the status bar, and the backup is there afterwards without a word.
+    void weeklyBackupBesideTheWindow()
+    {
+        QVERIFY(m_backupAtOpen);
+        QCOMPARE(m_statusAtOpen, QStringLiteral("Gör veckans säkerhetskopia av dagboken..."));
+        TVitrakApp* app = GetVitrakApp();
+        QTRY_VERIFY_WITH_TIMEOUT(!app->WeeklyBackupRunning(), 20000);
+        QCOMPARE(AutomaticBackups(TVitrakApp::BackupFolder(), app->UserFullPath()).size(), 1);
+        QVERIFY(m_main->StatusText() != m_statusAtOpen);
+        QCOMPARE(m_messages, QStringList());
+        QVERIFY(!app->WeeklyBackupDue());
+        QVERIFY(!app->StartWeeklyBackup());
     }
 
     // The menu's backup, then sessions added, then the menu's restore: the diary holds what it

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <thread>
 
 namespace {
 std::unique_ptr<TVitrakApp> g_app;
@@ -74,6 +75,14 @@ void DestroyVitrakApp()
     g_app.reset();
 }
 
+struct TVitrakApp::TWeeklyBackup {
+    QString Diary;
+    QString Folder;
+    QString File;
+    QString Error; // written by the worker, read after it is joined
+    std::thread Worker;
+};
+
 TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::make_unique<TStartup>(probe))
 {
     try {
@@ -134,6 +143,7 @@ TVitrakApp::TVitrakApp(std::shared_ptr<IServerProbe> probe) : m_startup(std::mak
 
 TVitrakApp::~TVitrakApp()
 {
+    FinishWeeklyBackup();
     if (!m_serverFound)
         return;
     try {
@@ -449,6 +459,8 @@ void TVitrakApp::SaveExercisePrograms()
 
 void TVitrakApp::CloseDiary()
 {
+    // A backup under way is let finish: it reads the file this closes and may replace.
+    FinishWeeklyBackup();
     // The read of a diary being closed has nothing left to tell.
     stopDiaryCheck();
     m_checkPassword.clear();
@@ -910,8 +922,49 @@ void TVitrakApp::BackupDiary(const QString& file, const TBackupProgress& progres
     WriteDiaryBackup(m_database->DatabaseName(), file, RegKeys::RequiredDiaryVersion, progress);
 }
 
+bool TVitrakApp::StartWeeklyBackup(std::function<void()> finished)
+{
+    if (m_weekly || !WeeklyBackupDue())
+        return false;
+    auto weekly = std::make_unique<TWeeklyBackup>();
+    weekly->Diary = m_database->DatabaseName();
+    weekly->Folder = BackupFolder();
+    weekly->File = AutomaticBackupName(weekly->Folder, weekly->Diary, QDateTime::currentDateTime());
+    TWeeklyBackup* w = weekly.get();
+    w->Worker = std::thread([w, finished = std::move(finished)] {
+        try {
+            WriteDiaryBackup(w->Diary, w->File, RegKeys::RequiredDiaryVersion);
+        } catch (const Exception& e) {
+            w->Error = e.Message();
+        } catch (const std::exception& e) {
+            w->Error = QString::fromLocal8Bit(e.what());
+        }
+        if (finished)
+            finished();
+    });
+    m_weekly = std::move(weekly);
+    return true;
+}
+
+QString TVitrakApp::FinishWeeklyBackup()
+{
+    if (!m_weekly)
+        return {};
+    const std::unique_ptr<TWeeklyBackup> weekly = std::move(m_weekly);
+    weekly->Worker.join();
+    if (!weekly->Error.isEmpty())
+        return weekly->Error;
+    try {
+        RotateAutomaticBackups(weekly->Folder, weekly->Diary, m_settings->Get().BackupsKept);
+    } catch (const Exception& e) {
+        return e.Message();
+    }
+    return {};
+}
+
 QString TVitrakApp::AutomaticBackup(const TBackupProgress& progress)
 {
+    FinishWeeklyBackup();
     if (!DiaryOpen())
         throw EBackup(QStringLiteral("Ingen dagbok är öppen."));
     const QString diary = m_database->DatabaseName();
@@ -942,6 +995,8 @@ qint64 TVitrakApp::RestoreDiary(const QString& file, const TBackupProgress& prog
     };
     // A file that is no backup is told before anything is made.
     ReadBackupHead(file, RegKeys::RequiredDiaryVersion);
+    // The week's backup reads the diary through a connection of its own.
+    FinishWeeklyBackup();
     // Another program on the diary would go on writing into the file that is replaced; this
     // program's own read of the diary has nothing left to tell.
     stopDiaryCheck();

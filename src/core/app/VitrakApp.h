@@ -309,6 +309,16 @@ public:
     QString AutomaticBackup(const TBackupProgress& progress = {});
     // Whether a week has passed since the newest automatic backup of the open diary, or none exists.
     bool WeeklyBackupDue(const QDateTime& now = QDateTime::currentDateTime()) const;
+    // The week's automatic backup, made beside the work in the windows (the engine's backup reads
+    // one snapshot of the diary through a connection of its own), when one is due and none runs.
+    // finished is called on the backup's own thread when it ends; the owner then calls
+    // FinishWeeklyBackup on its own. Answers whether a backup was started.
+    bool StartWeeklyBackup(std::function<void()> finished = {});
+    bool WeeklyBackupRunning() const { return m_weekly != nullptr; }
+    // Waits for a running weekly backup to end and removes the oldest beyond the kept number;
+    // answers why it failed, empty when it was made or none ran. Anything that closes, replaces
+    // or backs up the diary calls this first.
+    QString FinishWeeklyBackup();
     // Where the automatic backups are kept, made when missing.
     static QString BackupFolder();
     // A course change that reaches at least this many sessions is preceded by an automatic backup.
@@ -339,6 +349,8 @@ private:
     // The password the server took, until the read of the whole diary has connected with it.
     QString m_checkPassword;
     std::unique_ptr<TDiaryCheck> m_diaryCheck;
+    struct TWeeklyBackup;
+    std::unique_ptr<TWeeklyBackup> m_weekly;
     qint64 m_checkedSessions = -1;
     bool m_checkPending = false; // opened, read not yet started
     // Shared with the check's worker, which calls the handler under the lock.
