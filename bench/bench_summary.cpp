@@ -1,6 +1,10 @@
 // The yearly summary of every kind over the whole year on generated diaries of 10,000 and 100,000
 // sessions, printed beside its floor: each kind's dates and summed column read in date order with
-// nothing built from them.
+// nothing built from them; the summary again in each unit. Then, for a result list of every
+// session, the frequency in every grouping (totals and averages, over all years and per year) and
+// the calendar's twelve months filled with the sessions of the last ten years, each printed beside
+// the search floor of the same run (the rows a search of every session reads, with nothing built
+// from them), as both start from a result list that search made.
 //
 //   bench_summary [FOLDER [N...]]
 //
@@ -11,10 +15,13 @@
 #include "ActivityName.h"
 #include "BenchHome.h"
 #include "SessionFloor.h"
+#include "Frequencies.h"
+#include "OrvelCalendar.h"
 #include "Summaries.h"
 #include "VitrakApp.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -85,6 +92,89 @@ void RunSize(const QString& folder, int n)
                .arg(summary, 0, 'f', 1)
                .arg(summary / floor, 0, 'f', 2);
     out.flush();
+
+    // The summary in each unit: distance, hours, minutes, sessions (kinds with fewer units take
+    // their last one).
+    static const char* const unitNames[] = {"distance", "hours", "minutes", "sessions"};
+    for (int unit = 0; unit < 4; ++unit) {
+        TVitrakSettingsRec units = settings;
+        units.SummaryTDT = quint8(unit);
+        units.SummaryTime = quint8(std::min(unit == 0 ? 0 : unit - 1, 2));
+        units.SummaryGame = units.SummaryTime;
+        units.SummaryDist = quint8(std::min(unit, 1));
+        const double ms = Best(3, [&] { summaries.Compute(1, 1, units, &totals, &results, 31, 12); });
+        out << QStringLiteral("summary in %1: %2 ms; %3 x floor\n")
+                   .arg(QLatin1String(unitNames[unit]))
+                   .arg(ms, 0, 'f', 1)
+                   .arg(ms / floor, 0, 'f', 2);
+    }
+    out.flush();
+
+    qint64 searchRows = 0;
+    const double searchFloor = Best(3, [&] {
+        searchRows = 0;
+        for (const auto& [code, table] : GeneratedKinds())
+            searchRows += FloorOfKind(*app->Database(), code, table, HasLaps(code), QString());
+    });
+    out << QStringLiteral("search floor (every session, %1 rows): %2 ms\n").arg(searchRows).arg(searchFloor, 0, 'f', 1);
+    // The result list's dates, as the windows are handed them.
+    QStringList dates;
+    {
+        TQuery q(app->Database());
+        q.SQL() << QStringLiteral("select SessionDate from TrainingSession order by SessionDate");
+        for (q.Open(); !q.Eof(); q.Next())
+            dates << q.Fields(0).toDate().toString(Qt::ISODate);
+    }
+    QList<TFrequencyItem> items;
+    const double read = Best(3, [&] { items = TFrequency::ItemsOfDates(dates); });
+    out << QStringLiteral("frequency, %1 dates read: %2 ms; %3 x search floor\n")
+               .arg(items.size())
+               .arg(read, 0, 'f', 1)
+               .arg(read / searchFloor, 0, 'f', 3);
+    double slowest = 0;
+    for (int kind = 0; kind < TFrequency::KindCount; ++kind) {
+        const std::unique_ptr<TFrequency> frequency = TFrequency::CreateForKind(kind);
+        for (const bool separateYears : {false, true}) {
+            if (separateYears && kind == TFrequency::fkYear)
+                continue;
+            for (const bool sum : {true, false}) {
+                const double ms = Best(3, [&] { frequency->Calculate(items, separateYears, sum); });
+                slowest = std::max(slowest, ms);
+                out << QStringLiteral("frequency by %1%2, %3: %4 ms\n")
+                           .arg(frequency->KindName(),
+                                separateYears ? QStringLiteral(" per year") : QString(),
+                                sum ? QStringLiteral("totals") : QStringLiteral("averages"))
+                           .arg(ms, 0, 'f', 1);
+            }
+        }
+    }
+    out << QStringLiteral("frequency, slowest grouping: %1 ms; %2 x search floor\n")
+               .arg(slowest, 0, 'f', 1)
+               .arg(slowest / searchFloor, 0, 'f', 3);
+
+    const QString lastDate = dates.isEmpty() ? QString() : dates.last();
+    const QString tenYearsBack = QStringLiteral("%1-01-01").arg(QDate::fromString(lastDate, Qt::ISODate).year() - 9);
+    QStringList tenYears;
+    for (const QString& date : std::as_const(dates))
+        if (date >= tenYearsBack)
+            tenYears << date;
+    std::vector<std::unique_ptr<TOrvelCalendar>> blocks;
+    for (int m = 1; m <= 12; ++m) {
+        blocks.push_back(std::make_unique<TOrvelCalendar>());
+        blocks.back()->SetMonth(m);
+    }
+    const double calendar = Best(3, [&] {
+        const QList<QDate> read = TOrvelCalendar::ReadDates(tenYears);
+        for (const auto& block : blocks)
+            block->SetDates(read);
+    });
+    out << QStringLiteral("calendar, twelve months of %1 dates from %2: %3 ms; %4 x search floor\n")
+               .arg(tenYears.size())
+               .arg(tenYearsBack)
+               .arg(calendar, 0, 'f', 1)
+               .arg(calendar / searchFloor, 0, 'f', 3);
+    out.flush();
+    blocks.clear();
     app->CloseDiary();
     DestroyVitrakApp();
 }
@@ -92,6 +182,8 @@ void RunSize(const QString& folder, int n)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication application(argc, argv);
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty())
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv); // the calendar's months are widgets
     return RunSizes(application.arguments(), QStringLiteral("/tmp/kvistra-bench"), out, RunSize);
 }
