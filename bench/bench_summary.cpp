@@ -54,6 +54,12 @@ QString FloorStatement(const QString& code, const QString& table)
         .arg(column, table, KeyOfTable(table));
 }
 
+// One timed line: what was timed, its milliseconds and their ratio to the floor named.
+void Timing(const QString& what, double ms, double floor, const QString& floorName)
+{
+    out << QStringLiteral("%1: %2 ms; %3 x %4\n").arg(what).arg(ms, 0, 'f', 1).arg(ms / floor, 0, 'f', 3).arg(floorName);
+}
+
 void RunSize(const QString& folder, int n)
 {
     const QString source = BenchDiary(folder, n, out);
@@ -86,11 +92,8 @@ void RunSize(const QString& folder, int n)
     for (const QList<TSummary>* list : std::as_const(results))
         years += int(list->size());
     out << QStringLiteral("floor (dates and summed column of every kind): %1 ms\n").arg(floor, 0, 'f', 1);
-    out << QStringLiteral("summary of %1 kinds, %2 kind-years: %3 ms; %4 x floor\n")
-               .arg(results.size())
-               .arg(years)
-               .arg(summary, 0, 'f', 1)
-               .arg(summary / floor, 0, 'f', 2);
+    Timing(QStringLiteral("summary of %1 kinds, %2 kind-years").arg(results.size()).arg(years), summary, floor,
+           QStringLiteral("floor"));
     out.flush();
 
     // The summary in each unit: distance, hours, minutes, sessions (kinds with fewer units take
@@ -103,10 +106,7 @@ void RunSize(const QString& folder, int n)
         units.SummaryGame = units.SummaryTime;
         units.SummaryDist = quint8(std::min(unit, 1));
         const double ms = Best(3, [&] { summaries.Compute(1, 1, units, &totals, &results, 31, 12); });
-        out << QStringLiteral("summary in %1: %2 ms; %3 x floor\n")
-                   .arg(QLatin1String(unitNames[unit]))
-                   .arg(ms, 0, 'f', 1)
-                   .arg(ms / floor, 0, 'f', 2);
+        Timing(QStringLiteral("summary in %1").arg(QLatin1String(unitNames[unit])), ms, floor, QStringLiteral("floor"));
     }
     out.flush();
 
@@ -127,10 +127,8 @@ void RunSize(const QString& folder, int n)
     }
     QList<TFrequencyItem> items;
     const double read = Best(3, [&] { items = TFrequency::ItemsOfDates(dates); });
-    out << QStringLiteral("frequency, %1 dates read: %2 ms; %3 x search floor\n")
-               .arg(items.size())
-               .arg(read, 0, 'f', 1)
-               .arg(read / searchFloor, 0, 'f', 3);
+    const QString searchFloorName = QStringLiteral("search floor");
+    Timing(QStringLiteral("frequency, %1 dates read").arg(items.size()), read, searchFloor, searchFloorName);
     double slowest = 0;
     for (int kind = 0; kind < TFrequency::KindCount; ++kind) {
         const std::unique_ptr<TFrequency> frequency = TFrequency::CreateForKind(kind);
@@ -148,9 +146,7 @@ void RunSize(const QString& folder, int n)
             }
         }
     }
-    out << QStringLiteral("frequency, slowest grouping: %1 ms; %2 x search floor\n")
-               .arg(slowest, 0, 'f', 1)
-               .arg(slowest / searchFloor, 0, 'f', 3);
+    Timing(QStringLiteral("frequency, slowest grouping"), slowest, searchFloor, searchFloorName);
 
     const QString lastDate = dates.isEmpty() ? QString() : dates.last();
     const QString tenYearsBack = QStringLiteral("%1-01-01").arg(QDate::fromString(lastDate, Qt::ISODate).year() - 9);
@@ -168,11 +164,8 @@ void RunSize(const QString& folder, int n)
         for (const auto& block : blocks)
             block->SetDates(read);
     });
-    out << QStringLiteral("calendar, twelve months of %1 dates from %2: %3 ms; %4 x search floor\n")
-               .arg(tenYears.size())
-               .arg(tenYearsBack)
-               .arg(calendar, 0, 'f', 1)
-               .arg(calendar / searchFloor, 0, 'f', 3);
+    Timing(QStringLiteral("calendar, twelve months of %1 dates from %2").arg(tenYears.size()).arg(tenYearsBack),
+           calendar, searchFloor, searchFloorName);
     out.flush();
     blocks.clear();
     app->CloseDiary();
