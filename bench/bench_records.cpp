@@ -14,6 +14,7 @@
 #include "ClasshieTimeDist.h"
 #include "PersonalRecords.h"
 #include "SessionFloor.h"
+#include "StatementCount.h"
 #include "VitrakApp.h"
 
 #include <QCoreApplication>
@@ -72,9 +73,12 @@ void RunSize(const QString& folder, int n)
                .arg(workouts.size())
                .arg(records, 0, 'f', 1)
                .arg(records / floor, 0, 'f', 2);
-    out << QStringLiteral("statements: at most %1 (one per kind with records, one for the workouts with a program, "
-                          "one for those without)\n")
-               .arg(app->ActivityKindCount() + 2);
+    const qint64 before = StatementsRun();
+    app->ComputePersonalRecords(courses, workouts);
+    out << QStringLiteral("statements: %1 for %2 kinds (one per time-and-distance kind, one for the workouts with a "
+                          "program, one for those without)\n")
+               .arg(StatementsRun() - before)
+               .arg(app->ActivityKindCount());
     out.flush();
     app->CloseDiary();
     DestroyVitrakApp();

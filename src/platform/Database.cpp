@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FbClient.h"
+#include "StatementCount.h"
 
 #include <QAtomicInt>
 #include <QSqlDriver>
@@ -7,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <atomic>
 #include <cstdio>
 #include <unordered_map>
 #include <vector>
@@ -434,6 +436,15 @@ void TQuery::SetParamNull(const QString& name)
     m_params.insert(name, QVariant());
 }
 
+namespace {
+std::atomic<qint64> statementsRun{0};
+} // namespace
+
+qint64 StatementsRun()
+{
+    return statementsRun.load();
+}
+
 void TQuery::execute(bool reading)
 {
     Close();
@@ -442,6 +453,7 @@ void TQuery::execute(bool reading)
     m_database->EnsureConnected();
     const QString text = SqlText();
     m_query = m_database->TakeStatement(text, m_cache);
+    ++statementsRun;
     m_statementText = text;
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         m_query->bindValue(QLatin1Char(':') + it.key(), it.value());

@@ -1,6 +1,8 @@
 #include "ActFactory.h"
 #include "ClasshieOther.h"
+#include "DiaryGenerator.h"
 #include "PersonalRecords.h"
+#include "StatementCount.h"
 #include "TestAppDiary.h"
 
 #include <QTest>
@@ -339,6 +341,30 @@ private Q_SLOTS:
                 QCOMPARE(e.Message(), QStringLiteral("Personal Records 0%1").arg(missing));
             }
         }
+    }
+
+    // However many sessions the diary holds, the records run the same statements: none per
+    // session, course or workout.
+    void statementsDoNotGrowWithTheDiary()
+    {
+        Fixture f;
+        f.AddStrength();
+        TGenDiaryOptions options;
+        options.Sessions = 300;
+        GenerateDiary(f.Db(), options);
+        const auto statements = [&f] {
+            const qint64 before = StatementsRun();
+            f.records.Compute(f.courses, f.workouts);
+            return StatementsRun() - before;
+        };
+        const qint64 few = statements();
+        QVERIFY(!f.courses.isEmpty());
+        QVERIFY(!f.workouts.isEmpty());
+        options.Sessions = 1500;
+        options.Seed = 2;
+        GenerateDiary(f.Db(), options);
+        QCOMPARE(statements(), few);
+        QVERIFY(few > 0);
     }
 
     // The application object computes with the stored settings and announces each kind.

@@ -7,17 +7,20 @@
 
 namespace
 {
-// The engine settings of GC policy the file sets (commented lines aside).
-QStringList Policies(const QString& path)
+// The settings the program decides as the file sets them (commented lines aside).
+QStringList OwnSettings(const QString& path)
 {
     QFile conf(path);
-    QStringList policies;
+    QStringList settings;
     if (conf.open(QIODevice::ReadOnly))
         for (const QByteArray& line : conf.readAll().split('\n'))
-            if (line.trimmed().toLower().startsWith("gcpolicy"))
-                policies << QString::fromLatin1(line.simplified());
-    return policies;
+            if (const QByteArray setting = line.trimmed().toLower();
+                setting.startsWith("gcpolicy") || setting.startsWith("defaultdbcachepages"))
+                settings << QString::fromLatin1(line.simplified());
+    return settings;
 }
+
+const QStringList Wanted{QStringLiteral("GCPolicy = cooperative"), QStringLiteral("DefaultDbCachePages = 16384")};
 } // namespace
 
 // The engine runs from a root of the program's own, whose configuration holds the settings the
@@ -37,14 +40,20 @@ private Q_SLOTS:
         const QString root = qEnvironmentVariable("FIREBIRD");
         QVERIFY(!root.isEmpty());
 
-        QCOMPARE(Policies(root + QStringLiteral("/firebird.conf")), QStringList{QStringLiteral("GCPolicy = cooperative")});
+        QCOMPARE(OwnSettings(root + QStringLiteral("/firebird.conf")), Wanted);
 
-        // The engine starts from it: a diary opens, and a failure is explained in words.
+        // The engine starts from it: a diary opens with the cache it sets, and a failure is
+        // explained in words.
         TestDiary diary;
         TQuery q(diary.Db());
         q.SQL() << QStringLiteral("select count(*) from TrainingSession");
         q.Open();
         QCOMPARE(q.Fields(0).toInt(), 0);
+        q.Close();
+        q.SQL().clear();
+        q.SQL() << QStringLiteral("select mon$page_buffers from mon$database");
+        q.Open();
+        QCOMPARE(q.Fields(0).toInt(), 16384);
         TDatabase missing;
         missing.SetDatabaseName(diary.Folder() + QStringLiteral("/saknas.gdb"));
         missing.Params() << QStringLiteral("USER_NAME=SYSDBA");
@@ -64,12 +73,12 @@ private Q_SLOTS:
         {
             QFile conf(root + QStringLiteral("/firebird.conf"));
             QVERIFY(conf.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            conf.write("GCPolicy = combined\n");
+            conf.write("GCPolicy = combined\nDefaultDbCachePages = 2048\n");
         }
         qunsetenv("FIREBIRD");
         EnsureFirebirdEnvironment();
         QCOMPARE(qEnvironmentVariable("FIREBIRD"), root);
-        QCOMPARE(Policies(root + QStringLiteral("/firebird.conf")), QStringList{QStringLiteral("GCPolicy = cooperative")});
+        QCOMPARE(OwnSettings(root + QStringLiteral("/firebird.conf")), Wanted);
     }
 };
 
