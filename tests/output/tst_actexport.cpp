@@ -327,6 +327,62 @@ private Q_SLOTS:
                  (QList<QByteArray>{"2.00", "4.00", "5.00", QByteArray()}.mid(0, 3) << "10.00"));
     }
 
+    // A session comment of any length comes out whole, however the diary hands it over.
+    void longSessionComments_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short") << 40;
+        QTest::newRow("just within a plain text") << 2000;
+        QTest::newRow("just beyond") << 2001;
+        QTest::newRow("long") << 9000;
+    }
+    void longSessionComments()
+    {
+        QFETCH(int, length);
+        QString comment;
+        for (int i = 0; comment.size() < length; ++i)
+            comment += QChar(u"aåb"[i % 3]);
+        TestAppDiary d;
+        const int nr = d.app->NewActivity(QStringLiteral("Viktmätning"));
+        d.app->GetActivity(nr)->SetMain(QStringLiteral("2024-01-02"), QString(), comment, QString());
+        d.app->SaveActivity(nr);
+        QList<int> found;
+        d.app->SearchActivities({QStringLiteral("Viktmätning")}, TSearchParams{}, found);
+        const QByteArray row = exportOf(d.app, false).split('\n').value(4);
+        // The comment is the last cell but one; the kind comment after it is empty.
+        QVERIFY2(row.endsWith(QByteArray("\t" + comment.toLatin1() + "\t\r")), row.right(60).constData());
+    }
+
+    // An HTML row fills its empty cells with a line break. A value written as it is may itself
+    // hold a "<"; the row comes out as the rule over the whole row gives it.
+    void htmlRowWithRawAngle_data()
+    {
+        QTest::addColumn<QString>("reps");
+        QTest::addColumn<QByteArray>("fragment");
+        QTest::newRow("plain") << "3x10" << QByteArray("<td nowrap=\"1\">3x10</td><td nowrap=\"1\">60.0</td>");
+        QTest::newRow("an end of cell") << "</td>" << QByteArray("<td nowrap=\"1\"><br/></td></td><td nowrap=\"1\">60.0</td>");
+        QTest::newRow("a tag") << "3x<b>" << QByteArray("<td nowrap=\"1\">3x<b></td><td nowrap=\"1\">60.0</td>");
+    }
+    void htmlRowWithRawAngle()
+    {
+        QFETCH(QString, reps);
+        QFETCH(QByteArray, fragment);
+        TestAppDiary d;
+        const int nr = d.app->NewActivity(QStringLiteral("Styrketräning"));
+        auto* workout = static_cast<TWorkout*>(d.app->GetActivity(nr));
+        workout->SetMain(QStringLiteral("2024-01-02"), QString(), QString(), QString());
+        TWorkoutRows rows;
+        rows[0] = {QString(), reps, QStringLiteral("60")};
+        workout->SetRows(rows);
+        d.app->SaveActivity(nr);
+        QList<int> found;
+        d.app->SearchActivities({QStringLiteral("Styrketräning")}, TSearchParams{}, found);
+        const QByteArray html = exportOf(d.app, true);
+        QVERIFY2(html.contains(fragment), html.mid(html.indexOf("<tr><td"), 400).constData());
+        // Every other empty cell is filled.
+        QVERIFY(!html.contains("<td nowrap=\"1\"></td><td"));
+    }
+
     void unknownSeparatorIsRefused_data()
     {
         QTest::addColumn<int>("number");
