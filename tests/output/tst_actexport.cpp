@@ -2,6 +2,7 @@
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
+#include "DiaryGenerator.h"
 #include "TestAppDiary.h"
 
 #include <QDate>
@@ -325,6 +326,53 @@ private Q_SLOTS:
         QCOMPARE(withoutLaps.mid(7, 12), QList<QByteArray>(12, QByteArray()));
         QCOMPARE(text.value(5).split('\t').mid(7, 4),
                  (QList<QByteArray>{"2.00", "4.00", "5.00", QByteArray()}.mid(0, 3) << "10.00"));
+    }
+
+    // A generated diary of every kind: the sessions as a search lists them give the file they give
+    // loaded whole, and each HTML row holds the cells of its text row, an empty one as a line break.
+    void generatedDiary_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("seed 3") << quint32(3);
+        QTest::newRow("seed 8") << quint32(8);
+    }
+    void generatedDiary()
+    {
+        QFETCH(quint32, seed);
+        TestAppDiary d;
+        TGenDiaryOptions options;
+        options.Sessions = 400;
+        options.Seed = seed;
+        GenerateDiary(d.app->Database(), options);
+        // Opened again, so the program holds the zones the generated sessions name.
+        d.app->CloseDiary();
+        d.app->OpenDiary();
+        QStringList kinds;
+        d.app->GetActivityNames(&kinds);
+        QList<int> found;
+        d.app->SearchActivities(kinds, TSearchParams{}, found);
+        QCOMPARE(found.size(), 400);
+        const QByteArray text = exportOf(d.app, false);
+        const QByteArray html = exportOf(d.app, true);
+        for (int nr : found)
+            d.app->ReloadActivity(nr);
+        QCOMPARE(exportOf(d.app, false), text);
+        QCOMPARE(exportOf(d.app, true), html);
+
+        // Nothing in the generated texts is escaped in HTML, so the rows can be told from the text's.
+        for (const char c : {'<', '>', '&'})
+            QVERIFY(!text.contains(c));
+        const QList<QByteArray> textLines = text.split('\n');
+        const QList<QByteArray> htmlLines = html.split('\n');
+        const qsizetype firstHtmlRow = htmlLines.indexOf(QByteArray("</th></tr></thead>\r")) < 0
+                                           ? 15 : htmlLines.indexOf(QByteArray("</th></tr></thead>\r")) + 1;
+        for (int i = 0; i < found.size(); ++i) {
+            QByteArray expected = "<tr>";
+            for (const QByteArray& cell : textLines.value(4 + i).chopped(1).split('\t'))
+                expected += "<td nowrap=\"1\">" + (cell.isEmpty() ? QByteArray("<br/>") : cell) + "</td>";
+            expected += "</tr>\r";
+            QCOMPARE(htmlLines.value(firstHtmlRow + i), expected);
+        }
     }
 
     // A session comment of any length comes out whole, however the diary hands it over.
