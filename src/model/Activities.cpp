@@ -198,7 +198,7 @@ void TActivities::CheckCriteria(const TSearchParams& c)
         refuse(QStringLiteral("cnr"), c.CourseNr);
 }
 
-void TActivities::ReadDeferredParts(const QList<int>& sessionNrs, bool comments, bool laps)
+void TActivities::ReadDeferredParts(const QList<int>& sessionNrs, bool comments, bool laps, bool lapsOnCourses)
 {
     // Painting asks again and again for rows that have read everything; they cost no statement.
     const QList<int> unreadComments =
@@ -210,7 +210,7 @@ void TActivities::ReadDeferredParts(const QList<int>& sessionNrs, bool comments,
         if (!unreadComments.isEmpty())
             m_deferred.Comments->FillSessions(unreadComments);
         if (!unreadLaps.isEmpty())
-            m_deferred.Laps->FillSessions(unreadLaps);
+            m_deferred.Laps->FillSessions(unreadLaps, lapsOnCourses);
     });
 }
 

@@ -52,7 +52,8 @@ public:
                 QList<int>& found);
     // Reads, together, what the search left unread of the listed sessions given: their comments,
     // and the laps of those that have laps.
-    void ReadDeferredParts(const QList<int>& sessionNrs, bool comments, bool laps);
+    // lapsOnCourses: every one of the sessions is bound to a course (see ReadLapsOf).
+    void ReadDeferredParts(const QList<int>& sessionNrs, bool comments, bool laps, bool lapsOnCourses = false);
     // Stored sessions the last search matched but could not read, and so left out of the list.
     int UnreadableCount() const { return m_unreadable; }
     // Raises for a criterion the search could not read, before anything is searched.

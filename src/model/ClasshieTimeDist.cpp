@@ -177,12 +177,12 @@ QList<int> TLapSource::Unread(const QList<int>& sessionNrs) const
     return wanted;
 }
 
-void TLapSource::FillSessions(const QList<int>& sessionNrs)
+void TLapSource::FillSessions(const QList<int>& sessionNrs, bool onCourses)
 {
-    read(Unread(sessionNrs));
+    read(Unread(sessionNrs), onCourses);
 }
 
-void TLapSource::read(const QList<int>& sessionNrs)
+void TLapSource::read(const QList<int>& sessionNrs, bool onCourses)
 {
     if (sessionNrs.isEmpty())
         return;
@@ -190,7 +190,7 @@ void TLapSource::read(const QList<int>& sessionNrs)
     sessions.reserve(sessionNrs.size());
     for (int nr : sessionNrs)
         sessions << static_cast<TTimeDistanceActivity*>(Listed(nr));
-    TTimeDistanceActivity::ReadLapsOf(m_database, sessions);
+    TTimeDistanceActivity::ReadLapsOf(m_database, sessions, onCourses);
 }
 
 void TTimeDistanceActivity::LoadLaps()
@@ -199,7 +199,8 @@ void TTimeDistanceActivity::LoadLaps()
     readLaps(q);
 }
 
-void TTimeDistanceActivity::ReadLapsOf(TDatabase* database, const QList<TTimeDistanceActivity*>& sessions)
+void TTimeDistanceActivity::ReadLapsOf(TDatabase* database, const QList<TTimeDistanceActivity*>& sessions,
+                                       bool onCourses)
 {
     QHash<int, TTimeDistanceActivity*> byNr;
     QList<int> nrs;
@@ -233,7 +234,35 @@ void TTimeDistanceActivity::ReadLapsOf(TDatabase* database, const QList<TTimeDis
     };
     TQuery q(database);
     const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
-    if (qint64(nrs.size()) * 32 >= span) {
+    if (onCourses && qint64(nrs.size()) * 32 >= span) {
+        // Sessions on a course are a few of those in the range: the course links lead, and each
+        // finds its laps by the key ("+ 0" keeps the engine from leading with the laps instead).
+        // The rows come in no promised order; each session's laps are put in order here, which
+        // costs less than the engine's sort of them all.
+        struct TLapRow {
+            int Nr;
+            QString Time, Distance;
+        };
+        QHash<TTimeDistanceActivity*, QList<TLapRow>> laps;
+        q.SQL() << QStringLiteral("select c.SessionNr, l.LapNr, l.LapDistance, l.LapTime")
+                << QStringLiteral("from TrainingSessionCourse c join TrainingSessionLaps l on l.SessionNr = c.SessionNr + 0")
+                << QStringLiteral("where c.SessionNr between :lo and :hi");
+        q.SetParamInteger(QStringLiteral("lo"), nrs.first());
+        q.SetParamInteger(QStringLiteral("hi"), nrs.last());
+        q.Open();
+        for (; !q.Eof(); q.Next())
+            if (TTimeDistanceActivity* td = byNr.value(int(q.Fields(0).toLongLong()), nullptr))
+                laps[td] << TLapRow{q.Fields(1).toInt(), GetFieldText(&q, QStringLiteral("LapTime"), dvkFloat),
+                                    GetFieldText(&q, QStringLiteral("LapDistance"), dvkFloat)};
+        q.Close();
+        for (auto it = laps.begin(); it != laps.end(); ++it) {
+            std::sort(it->begin(), it->end(), [](const TLapRow& a, const TLapRow& b) { return a.Nr < b.Nr; });
+            for (const TLapRow& lap : std::as_const(*it)) {
+                it.key()->m_lapTimes << lap.Time;
+                it.key()->m_lapDistances << lap.Distance;
+            }
+        }
+    } else if (qint64(nrs.size()) * 32 >= span) {
         // Laps belong to time-and-distance sessions only, and the found ones may be of several
         // kinds: one ordered pass over the range, keeping the laps of the sessions found.
         q.SQL() << QStringLiteral("select SessionNr, LapDistance, LapTime") << QStringLiteral("from TrainingSessionLaps")

@@ -91,8 +91,10 @@ public:
 
     void Defer(const TDeferredParts& parts) override;
     // Reads the laps of found sessions in a few statements: one ordered pass over the range of
-    // their numbers when they fill much of it, else lists of their numbers.
-    static void ReadLapsOf(TDatabase* database, const QList<TTimeDistanceActivity*>& sessions);
+    // their numbers when they fill much of it, else lists of their numbers. onCourses: every one
+    // of the sessions is bound to a course, and the pass goes over the course links only.
+    static void ReadLapsOf(TDatabase* database, const QList<TTimeDistanceActivity*>& sessions,
+                           bool onCourses = false);
 
 protected:
     using TTimeActivity::TTimeActivity;
@@ -132,11 +134,12 @@ public:
     void Fill(int sessionNr);
     // Those of the listed sessions that have laps and have not read them.
     QList<int> Unread(const QList<int>& sessionNrs) const;
-    // The laps of those of the sessions that have not read theirs, in one statement.
-    void FillSessions(const QList<int>& sessionNrs);
+    // The laps of those of the sessions that have not read theirs, in one statement; onCourses as
+    // for ReadLapsOf.
+    void FillSessions(const QList<int>& sessionNrs, bool onCourses = false);
 
 private:
-    void read(const QList<int>& sessionNrs);
+    void read(const QList<int>& sessionNrs, bool onCourses = false);
     int m_batches = 0;
 };
 

@@ -125,9 +125,17 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
     }
     const auto text = [](TQuery& q, const QString& column) { return GetFieldText(&q, column, dvkText); };
     InOneTransaction(database, [&] {
-        forRows(database, QStringLiteral("SessionComment"), QStringLiteral("TrainingSession"),
-                QStringLiteral("SessionNr"), all,
-                [&](TQuery& q, int nr) { m_comments.insert(nr, text(q, QStringLiteral("SessionComment"))); });
+        // A text blob costs the client a few calls of its own per row; most comments are short and
+        // come as plain text, only the long ones as blobs.
+        forRows(database,
+                QStringLiteral("case when char_length(SessionComment) <= 2000 then "
+                               "cast(SessionComment as varchar(2000)) end as ShortComment, "
+                               "case when char_length(SessionComment) > 2000 then SessionComment end as LongComment"),
+                QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"), all, [&](TQuery& q, int nr) {
+                    m_comments.insert(nr, q.FieldIsNull(QStringLiteral("ShortComment"))
+                                              ? text(q, QStringLiteral("LongComment"))
+                                              : text(q, QStringLiteral("ShortComment")));
+                });
         forRows(database, QStringLiteral("PulseId, PulseValue"), QStringLiteral("TrainingSessionPulse"),
                 QStringLiteral("SessionNr"), zoneNrs, [&](TQuery& q, int nr) {
                     TZoneExtra& z = m_zones[nr];
@@ -407,7 +415,11 @@ void TActExport::analyse()
     QSet<int> exercisesSeen;
     for (int i = 0; i < count; ++i) {
         const TActivity* listed = m_activities->SessionAt(i);
-        const std::unique_ptr<TActivity> completed = m_details->Complete(*listed);
+        // Only zones, golf holes and workout rows choose columns beyond the kind's own.
+        const TActivityFamily family = listed->Family();
+        const bool details = family == TActivityFamily::TimeDistance || family == TActivityFamily::Golf ||
+                             family == TActivityFamily::Workout;
+        const std::unique_ptr<TActivity> completed = details ? m_details->Complete(*listed) : nullptr;
         const TActivity& s = viewOf(*listed, completed);
         StepProgress();
         switch (s.Family()) {
@@ -546,7 +558,7 @@ void TActExport::ExportTo(QIODevice& device, const TExportStep& step)
         m_columnCount = countColumns();
         WriteStart();
         WriteHeader();
-        WriteRows();
+            WriteRows();
         flush();
     } catch (...) {
         done();
@@ -680,6 +692,7 @@ void TActExport::WriteHeader()
 void TActExport::WriteRows()
 {
     QString line;
+    const QString fill = EmptyCell();
     const int count = m_activities->Count();
     for (int i = 0; i < count; ++i) {
         const TActivity* listed = m_activities->SessionAt(i);
@@ -688,28 +701,49 @@ void TActExport::WriteRows()
         const QString comment =
             completed ? m_details->Comment(listed->GetSessionNr()) : listed->GetComment();
         line.clear();
-        appendRow(line, s, comment);
-        FinishRow(line);
+        bool angle = false;
+        appendRow(line, s, comment, fill, fill.isEmpty() ? nullptr : &angle);
+        if (angle) {
+            // A value written as it is, with a "<" of its own, may take part in what the finish
+            // of the row replaces: such a row is made the long way round.
+            line.clear();
+            appendRow(line, s, comment, QString(), nullptr);
+            FinishRow(line);
+        }
         WriteLine(line);
         StepProgress();
     }
 }
 
-void TActExport::appendRow(QString& line, const TActivity& s, const QString& comment) const
+void TActExport::appendRow(QString& line, const TActivity& s, const QString& comment, const QString& fill,
+                           bool* angle) const
 {
     const TGroups& g = *m_groups;
     const QString separator = CellSeparator();
+    // Most cells of a long row are empty: runs of them are copied from one text made per row.
+    const QString emptyCell = separator + fill;
     line += RowStart();
     bool first = true;
     const auto cell = [&](const QString& text) {
         if (!first)
             line += separator;
         first = false;
+        if (text.isEmpty()) {
+            line += fill;
+            return;
+        }
         line += text;
+        if (angle && text.contains(QLatin1Char('<')))
+            *angle = true;
     };
     const auto empty = [&](int n) {
-        for (int i = 0; i < n; ++i)
+        if (n > 0 && first) {
             cell(QString());
+            --n;
+        }
+        line.reserve(line.size() + n * emptyCell.size());
+        for (int i = 0; i < n; ++i)
+            line += emptyCell;
     };
     const TActivityFamily family = s.Family();
 
@@ -744,14 +778,18 @@ void TActExport::appendRow(QString& line, const TActivity& s, const QString& com
             cell(td.GetKmTime());
             QStringList times, distances;
             const int laps = std::min(td.GetLaps(&times, &distances), L);
-            for (int n = 0; n < L; ++n)
-                cell(n < laps ? distances.value(n) : QString());
-            for (int n = 0; n < L; ++n)
-                cell(n < laps ? times.value(n) : QString());
-            for (int n = 0; n < L; ++n)
-                cell(n < laps ? td.LapSpeed(n) : QString());
-            for (int n = 0; n < L; ++n)
-                cell(n < laps ? td.LapKmTime(n) : QString());
+            for (int n = 0; n < laps; ++n)
+                cell(distances.value(n));
+            empty(L - laps);
+            for (int n = 0; n < laps; ++n)
+                cell(times.value(n));
+            empty(L - laps);
+            for (int n = 0; n < laps; ++n)
+                cell(td.LapSpeed(n));
+            empty(L - laps);
+            for (int n = 0; n < laps; ++n)
+                cell(td.LapKmTime(n));
+            empty(L - laps);
         } else {
             empty(2 + 4 * L);
         }

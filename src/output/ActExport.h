@@ -71,6 +71,8 @@ protected:
     // A text the user typed, made safe for the file.
     virtual QString EscapeValue(const QString& value) const = 0;
     virtual void FinishRow(QString& line) const { Q_UNUSED(line) }
+    // What an empty cell of a row holds once the row is finished.
+    virtual QString EmptyCell() const { return QString(); }
     // How characters the code page lacks are written.
     virtual Cp1252::TUnmapped Unmapped() const = 0;
 
@@ -85,7 +87,10 @@ private:
     void checkReferences() const;
     void analyse();
     int countColumns() const;
-    void appendRow(QString& line, const TActivity& session, const QString& comment) const;
+    // fill is written for each empty cell; angle, when given, is set by a cell written as it is
+    // that holds a "<".
+    void appendRow(QString& line, const TActivity& session, const QString& comment, const QString& fill,
+                   bool* angle) const;
     void flush();
 
     TActivities* m_activities = nullptr;
@@ -146,5 +151,6 @@ protected:
     QString RowEnd() const override;
     QString EscapeValue(const QString& value) const override;
     void FinishRow(QString& line) const override;
+    QString EmptyCell() const override { return QStringLiteral("<br/>"); }
     Cp1252::TUnmapped Unmapped() const override { return Cp1252::TUnmapped::NumericReference; }
 };

@@ -398,21 +398,35 @@ private Q_SLOTS:
 
     // Dense results are read by number range, sparse ones by lists of numbers; either way each
     // found session gets its own laps and nothing of the sessions between them.
+    // Sessions all on a course may be read through the course links; the laps stored last first
+    // still come in the order of their numbers.
     void lapsOfFoundSessions_data()
     {
         QTest::addColumn<QList<int>>("nrs");
-        QTest::newRow("dense") << QList<int>({3, 4, 6});
-        QTest::newRow("sparse") << QList<int>({3, 60, 200});
+        QTest::addColumn<bool>("onCourses");
+        QTest::newRow("dense") << QList<int>({3, 4, 6}) << false;
+        QTest::newRow("sparse") << QList<int>({3, 60, 200}) << false;
+        QTest::newRow("dense, on courses") << QList<int>({3, 4, 6}) << true;
+        QTest::newRow("sparse, on courses") << QList<int>({3, 60, 200}) << true;
     }
     void lapsOfFoundSessions()
     {
         QFETCH(QList<int>, nrs);
+        QFETCH(bool, onCourses);
         TestDiary diary;
         TDatabase* db = diary.Db();
-        AddRun(db, 5, "2024-01-01", "", "20.00", "4", 0, L("1:5.00|2:10.00"));
+        const int course = onCourses ? 1 : 0;
+        if (onCourses)
+            AddCourse(db, 1, "RUN", "Ursvik", "4");
+        AddRun(db, 5, "2024-01-01", "", "20.00", "4", course, L("1:5.00|2:10.00"));
         for (int nr : nrs)
-            AddRun(db, nr, "2024-01-02", "", "20.00", "4", 0,
+            AddRun(db, nr, "2024-01-02", "", "20.00", "4", course,
                    nr == nrs[1] ? QStringList() : QStringLiteral("1:4.00|2:8.30|3:13.%1").arg(nr % 60, 2, 10, QLatin1Char('0')).split(QLatin1Char('|')));
+        Exec(db, QStringLiteral("delete from TrainingSessionLaps where SessionNr = %1").arg(nrs[2]));
+        for (const char* lap : {"3, 3, 13.%1", "2, 2, 8.30", "1, 1, 4.00"})
+            Exec(db, QStringLiteral("insert into TrainingSessionLaps values (%1, %2)")
+                         .arg(nrs[2])
+                         .arg(QString::fromLatin1(lap).arg(nrs[2] % 60, 2, 10, QLatin1Char('0'))));
         std::vector<std::unique_ptr<TRunning>> found;
         QList<TTimeDistanceActivity*> list;
         for (int nr : nrs) {
@@ -421,7 +435,7 @@ private Q_SLOTS:
             found.back()->SetDatabase(db);
             list << found.back().get();
         }
-        TTimeDistanceActivity::ReadLapsOf(db, list);
+        TTimeDistanceActivity::ReadLapsOf(db, list, onCourses);
         for (size_t i = 0; i < found.size(); ++i) {
             QStringList lt;
             QStringList ld;

@@ -2,6 +2,7 @@
 #include "ClasshieGolf.h"
 #include "ClasshieOther.h"
 #include "ClasshieTimeDist.h"
+#include "DiaryGenerator.h"
 #include "TestAppDiary.h"
 
 #include <QDate>
@@ -325,6 +326,109 @@ private Q_SLOTS:
         QCOMPARE(withoutLaps.mid(7, 12), QList<QByteArray>(12, QByteArray()));
         QCOMPARE(text.value(5).split('\t').mid(7, 4),
                  (QList<QByteArray>{"2.00", "4.00", "5.00", QByteArray()}.mid(0, 3) << "10.00"));
+    }
+
+    // A generated diary of every kind: the sessions as a search lists them give the file they give
+    // loaded whole, and each HTML row holds the cells of its text row, an empty one as a line break.
+    void generatedDiary_data()
+    {
+        QTest::addColumn<quint32>("seed");
+        QTest::newRow("seed 3") << quint32(3);
+        QTest::newRow("seed 8") << quint32(8);
+    }
+    void generatedDiary()
+    {
+        QFETCH(quint32, seed);
+        TestAppDiary d;
+        TGenDiaryOptions options;
+        options.Sessions = 400;
+        options.Seed = seed;
+        GenerateDiary(d.app->Database(), options);
+        // Opened again, so the program holds the zones the generated sessions name.
+        d.app->CloseDiary();
+        d.app->OpenDiary();
+        QStringList kinds;
+        d.app->GetActivityNames(&kinds);
+        QList<int> found;
+        d.app->SearchActivities(kinds, TSearchParams{}, found);
+        QCOMPARE(found.size(), 400);
+        const QByteArray text = exportOf(d.app, false);
+        const QByteArray html = exportOf(d.app, true);
+        for (int nr : found)
+            d.app->ReloadActivity(nr);
+        QCOMPARE(exportOf(d.app, false), text);
+        QCOMPARE(exportOf(d.app, true), html);
+
+        // Nothing in the generated texts is escaped in HTML, so the rows can be told from the text's.
+        for (const char c : {'<', '>', '&'})
+            QVERIFY(!text.contains(c));
+        const QList<QByteArray> textLines = text.split('\n');
+        const QList<QByteArray> htmlLines = html.split('\n');
+        const qsizetype firstHtmlRow = htmlLines.indexOf(QByteArray("</th></tr></thead>\r")) < 0
+                                           ? 15 : htmlLines.indexOf(QByteArray("</th></tr></thead>\r")) + 1;
+        for (int i = 0; i < found.size(); ++i) {
+            QByteArray expected = "<tr>";
+            for (const QByteArray& cell : textLines.value(4 + i).chopped(1).split('\t'))
+                expected += "<td nowrap=\"1\">" + (cell.isEmpty() ? QByteArray("<br/>") : cell) + "</td>";
+            expected += "</tr>\r";
+            QCOMPARE(htmlLines.value(firstHtmlRow + i), expected);
+        }
+    }
+
+    // A session comment of any length comes out whole, however the diary hands it over.
+    void longSessionComments_data()
+    {
+        QTest::addColumn<int>("length");
+        QTest::newRow("short") << 40;
+        QTest::newRow("just within a plain text") << 2000;
+        QTest::newRow("just beyond") << 2001;
+        QTest::newRow("long") << 9000;
+    }
+    void longSessionComments()
+    {
+        QFETCH(int, length);
+        QString comment;
+        for (int i = 0; comment.size() < length; ++i)
+            comment += QChar(u"aåb"[i % 3]);
+        TestAppDiary d;
+        const int nr = d.app->NewActivity(QStringLiteral("Viktmätning"));
+        d.app->GetActivity(nr)->SetMain(QStringLiteral("2024-01-02"), QString(), comment, QString());
+        d.app->SaveActivity(nr);
+        QList<int> found;
+        d.app->SearchActivities({QStringLiteral("Viktmätning")}, TSearchParams{}, found);
+        const QByteArray row = exportOf(d.app, false).split('\n').value(4);
+        // The comment is the last cell but one; the kind comment after it is empty.
+        QVERIFY2(row.endsWith(QByteArray("\t" + comment.toLatin1() + "\t\r")), row.right(60).constData());
+    }
+
+    // An HTML row fills its empty cells with a line break. A value written as it is may itself
+    // hold a "<"; the row comes out as the rule over the whole row gives it.
+    void htmlRowWithRawAngle_data()
+    {
+        QTest::addColumn<QString>("reps");
+        QTest::addColumn<QByteArray>("fragment");
+        QTest::newRow("plain") << "3x10" << QByteArray("<td nowrap=\"1\">3x10</td><td nowrap=\"1\">60.0</td>");
+        QTest::newRow("an end of cell") << "</td>" << QByteArray("<td nowrap=\"1\"><br/></td></td><td nowrap=\"1\">60.0</td>");
+        QTest::newRow("a tag") << "3x<b>" << QByteArray("<td nowrap=\"1\">3x<b></td><td nowrap=\"1\">60.0</td>");
+    }
+    void htmlRowWithRawAngle()
+    {
+        QFETCH(QString, reps);
+        QFETCH(QByteArray, fragment);
+        TestAppDiary d;
+        const int nr = d.app->NewActivity(QStringLiteral("Styrketräning"));
+        auto* workout = static_cast<TWorkout*>(d.app->GetActivity(nr));
+        workout->SetMain(QStringLiteral("2024-01-02"), QString(), QString(), QString());
+        TWorkoutRows rows;
+        rows[0] = {QString(), reps, QStringLiteral("60")};
+        workout->SetRows(rows);
+        d.app->SaveActivity(nr);
+        QList<int> found;
+        d.app->SearchActivities({QStringLiteral("Styrketräning")}, TSearchParams{}, found);
+        const QByteArray html = exportOf(d.app, true);
+        QVERIFY2(html.contains(fragment), html.mid(html.indexOf("<tr><td"), 400).constData());
+        // Every other empty cell is filled.
+        QVERIFY(!html.contains("<td nowrap=\"1\"></td><td"));
     }
 
     void unknownSeparatorIsRefused_data()

@@ -30,7 +30,7 @@ public:
     virtual TDatabase* Database() = 0;
     virtual void ListCourses(QStringList* texts, TIntegerList* numbers) = 0;
     virtual TActivity* ListedActivity(int sessionNr) = 0;
-    // Reads the laps of these listed sessions, together.
+    // Reads the laps of these listed sessions, together; every one of them is bound to a course.
     virtual void ReadListedLaps(const QList<int>& sessionNrs) = 0;
     virtual void LookupCourse(int nr, QString& kindName, QString& description, QString& difficulty,
                               QString& distance, QString& place) = 0;

@@ -14,7 +14,10 @@ public:
         m_app.ListCourses(nullptr, QString(), texts, numbers, QString(), QString());
     }
     TActivity* ListedActivity(int sessionNr) override { return m_app.ListedActivity(sessionNr); }
-    void ReadListedLaps(const QList<int>& sessionNrs) override { m_app.ReadListedParts(sessionNrs, false, true); }
+    void ReadListedLaps(const QList<int>& sessionNrs) override
+    {
+        m_app.ReadListedParts(sessionNrs, false, true, true);
+    }
     void LookupCourse(int nr, QString& kindName, QString& description, QString& difficulty, QString& distance,
                       QString& place) override
     {

@@ -160,9 +160,9 @@ public:
     int NewActivity(const QString& kindName) { return m_activities->NewActivity(kindName); }
     TActivity* GetActivity(int sessionNr) const { return m_activities->FindSession(sessionNr); }
     TActivity* ListedActivity(int sessionNr) const { return m_activities->Listed(sessionNr); }
-    void ReadListedParts(const QList<int>& sessionNrs, bool comments, bool laps)
+    void ReadListedParts(const QList<int>& sessionNrs, bool comments, bool laps, bool lapsOnCourses = false)
     {
-        m_activities->ReadDeferredParts(sessionNrs, comments, laps);
+        m_activities->ReadDeferredParts(sessionNrs, comments, laps, lapsOnCourses);
     }
     // Returns the number the session is saved under (see TActivities::Save).
     int SaveActivity(int sessionNr) { return m_activities->Save(sessionNr); }
