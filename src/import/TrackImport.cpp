@@ -450,10 +450,8 @@ qsizetype TTrackImporter::StoreAll(QList<TFilePlan>& plans, const std::function<
                     m_database->Rollback();
             } catch (const Exception&) {
             }
+            pending << done;
             fail(e.Message());
-            plans[done].Stored = false;
-            plans[done].StoredNrs.clear();
-            plans[done].Result = QStringLiteral("inget sparat: ") + e.Message();
             continue;
         }
         if (plans[done].Stored)

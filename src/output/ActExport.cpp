@@ -778,18 +778,15 @@ void TActExport::appendRow(QString& line, const TActivity& s, const QString& com
             cell(td.GetKmTime());
             QStringList times, distances;
             const int laps = std::min(td.GetLaps(&times, &distances), L);
-            for (int n = 0; n < laps; ++n)
-                cell(distances.value(n));
-            empty(L - laps);
-            for (int n = 0; n < laps; ++n)
-                cell(times.value(n));
-            empty(L - laps);
-            for (int n = 0; n < laps; ++n)
-                cell(td.LapSpeed(n));
-            empty(L - laps);
-            for (int n = 0; n < laps; ++n)
-                cell(td.LapKmTime(n));
-            empty(L - laps);
+            const auto lapColumns = [&](const auto& value) {
+                for (int n = 0; n < laps; ++n)
+                    cell(value(n));
+                empty(L - laps);
+            };
+            lapColumns([&](int n) { return distances.value(n); });
+            lapColumns([&](int n) { return times.value(n); });
+            lapColumns([&](int n) { return td.LapSpeed(n); });
+            lapColumns([&](int n) { return td.LapKmTime(n); });
         } else {
             empty(2 + 4 * L);
         }

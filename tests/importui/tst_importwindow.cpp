@@ -66,6 +66,20 @@ struct TFolder {
         paths << f.fileName();
     }
 };
+// Shows the window over the run and its copy from the phone and ticks the copy with the space bar.
+void TickTheCopy(TfrmImport& window, const TFolder& folder, QTreeWidgetItem*& copy)
+{
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.Load(folder.paths.mid(0, 2));
+    QTreeWidget* tree = window.tvPreview;
+    copy = Row(tree, QStringLiteral("telefon.gpx"), 0);
+    QVERIFY(copy);
+    tree->setFocus();
+    tree->setCurrentItem(copy);
+    QTest::keyClick(tree, Qt::Key_Space);
+    QCOMPARE(copy->checkState(0), Qt::Checked);
+}
 } // namespace
 
 class TestImportWindow : public QObject
@@ -146,15 +160,10 @@ private Q_SLOTS:
         settings.Now = 4000000000;
         TFolder folder;
         TfrmImport window(TTrackImporter(diary.Db(), nullptr, nullptr), settings, Names);
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Load(folder.paths.mid(0, 2));
-        QTreeWidget* tree = window.tvPreview;
-        QTreeWidgetItem* copy = Row(tree, QStringLiteral("telefon.gpx"), 0);
-        tree->setFocus();
-        tree->setCurrentItem(copy);
-        QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(copy->checkState(0), Qt::Checked);
+        QTreeWidgetItem* copy = nullptr;
+        TickTheCopy(window, folder, copy);
+        if (QTest::currentTestFailed())
+            return;
         QTest::mouseClick(window.btnImport, Qt::LeftButton);
         QCOMPARE(Row(window.tvReport, QStringLiteral("telefon.gpx"))->text(1), QStringLiteral("1 pass sparat"));
         QCOMPARE(Count(diary.Db(), QStringLiteral("select count(*) from Running")), 2);
@@ -172,15 +181,11 @@ private Q_SLOTS:
         TfrmImport window(TTrackImporter(diary.Db(), nullptr, nullptr), settings, Names);
         TSportMap saved;
         window.OnSportsChosen = [&saved](const TSportMap& m) { saved = m; };
-        window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
-        window.Load(folder.paths.mid(0, 2));
+        QTreeWidgetItem* copy = nullptr;
+        TickTheCopy(window, folder, copy);
+        if (QTest::currentTestFailed())
+            return;
         QTreeWidget* tree = window.tvPreview;
-        QTreeWidgetItem* copy = Row(tree, QStringLiteral("telefon.gpx"), 0);
-        tree->setFocus();
-        tree->setCurrentItem(copy);
-        QTest::keyClick(tree, Qt::Key_Space);
-        QCOMPARE(copy->checkState(0), Qt::Checked);
 
         QComboBox* chooser = window.SportChooser(QStringLiteral("running"));
         QVERIFY(chooser);
