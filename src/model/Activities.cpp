@@ -237,6 +237,16 @@ void TActivities::Search(const QStringList& names, const TSearchParams& criteria
     m_deferred.Comments = std::make_shared<TCommentSource>(m_database, listed);
     m_deferred.Laps = std::make_shared<TLapSource>(m_database, listed);
     const auto searchKinds = [&] {
+        // Every kind's rows are asked for first, so that the engine reads the next kinds while
+        // the sessions of this one are made.
+        for (const QString& name : names) {
+            std::unique_ptr<TActivity> model = m_factory->CreateActivity(name);
+            model->SetDatabase(m_database);
+            model->SetOnFound([](std::unique_ptr<TActivity>) {});
+            model->SetPrefetchOnly(true);
+            QList<int> none;
+            model->Search(criteria, none);
+        }
         for (const QString& name : names) {
             if (progress)
                 progress(name);

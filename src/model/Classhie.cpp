@@ -604,6 +604,10 @@ void TActivity::RunSearch(TQuery& q, QList<int>& foundNrs, const QString& orderB
     // costs far less than the engine sorting whole rows; numbers alone still come sorted.
     if (!m_onFound)
         q.SQL() << orderBy;
+    if (m_prefetchOnly) {
+        q.Prefetch();
+        return;
+    }
     m_unreadableRows = 0;
     std::vector<std::unique_ptr<TActivity>> items;
     q.Open();

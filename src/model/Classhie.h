@@ -163,6 +163,9 @@ public:
     // Keeps, in the given order, the pairs whose zone exists in the zone list.
     void SetZoneValues(const QList<int>* ids, const QList<int>* values);
     void SetOnFound(TFoundHandler handler) { m_onFound = std::move(handler); }
+    // While set, Search only starts reading its rows (TQuery::Prefetch) and finds nothing; the
+    // search that follows takes them. Lets the kinds of one search read beside each other.
+    void SetPrefetchOnly(bool prefetch) { m_prefetchOnly = prefetch; }
     // Rows of the last search whose stored values could not be read into a session; they are
     // not among the sessions found.
     int UnreadableRows() const { return m_unreadableRows; }
@@ -317,6 +320,7 @@ private:
     TDatabase* m_database = nullptr;
     TPulses* m_pulses = nullptr;
     TFoundHandler m_onFound;
+    bool m_prefetchOnly = false;
     int m_unreadableRows = 0;
     int m_summaryDecimals = 0;
 };

@@ -1,5 +1,6 @@
 #include "Database.h"
 #include "FbClient.h"
+#include "ReadAhead.h"
 #include "StatementCount.h"
 
 #include <QAtomicInt>
@@ -8,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <unordered_map>
@@ -49,10 +51,7 @@ private:
     int m_count = 0;
 };
 
-namespace {
-QAtomicInt g_connectionCounter;
-
-QString errorText(const QSqlError& error)
+QString DriverErrorText(const QSqlError& error)
 {
     QString text = error.databaseText().trimmed();
     const QString driver = error.driverText().trimmed();
@@ -62,6 +61,9 @@ QString errorText(const QSqlError& error)
         text = driver + QLatin1Char('\n') + text;
     return text;
 }
+
+namespace {
+QAtomicInt g_connectionCounter;
 
 void addDpbString(QByteArray& dpb, char tag, const QByteArray& value)
 {
@@ -224,7 +226,7 @@ void TDatabase::Open()
     db.setPassword(param(QStringLiteral("PASSWORD")));
     db.setConnectOptions(QStringLiteral("ISC_DPB_LC_CTYPE=UTF8"));
     if (!db.open()) {
-        const QString message = errorText(db.lastError());
+        const QString message = DriverErrorText(db.lastError());
         db.setPassword(QString());
         if (server) {
             switch (attachFailure(m_name, param(QStringLiteral("USER_NAME")), param(QStringLiteral("PASSWORD")))) {
@@ -304,8 +306,11 @@ void TDatabase::Close()
     m_relogin.fill(QString());
     m_relogin.clear();
     // Statements belong to the connection: they go before it closes, and any still lent out are
-    // dropped when given back.
+    // dropped when given back. The reading lanes' connections close with it, so nothing holds the
+    // diary open after it (a restore replaces the file).
     m_cache.reset();
+    dropPrefetched();
+    m_lanes.reset();
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -343,7 +348,7 @@ std::unique_ptr<QSqlQuery> TDatabase::TakeStatement(const QString& text, std::we
     auto statement = std::make_unique<QSqlQuery>(Handle());
     statement->setForwardOnly(true);
     if (!statement->prepare(text)) {
-        const QString message = errorText(statement->lastError());
+        const QString message = DriverErrorText(statement->lastError());
         statement.reset();
         CheckConnection(message);
         throw EIBInterBaseError(message);
@@ -362,9 +367,10 @@ void TDatabase::StartTransaction()
     if (m_inTransaction)
         throw EIBInterBaseError(QStringLiteral("Transaction is active"));
     m_cache.reset();
+    m_wroteInTransaction = false;
     QSqlDatabase db = Handle();
     if (!db.transaction()) {
-        const QString message = errorText(db.lastError());
+        const QString message = DriverErrorText(db.lastError());
         CheckConnection(message);
         throw EIBInterBaseError(message);
     }
@@ -377,9 +383,10 @@ void TDatabase::Commit()
         throw EIBInterBaseError(QStringLiteral("Transaction is not active"));
     QSqlDatabase db = Handle();
     m_inTransaction = false;
+    m_wroteInTransaction = false;
     m_cache.reset();
     if (!db.commit()) {
-        const QString message = errorText(db.lastError());
+        const QString message = DriverErrorText(db.lastError());
         CheckConnection(message);
         throw EIBInterBaseError(message);
     }
@@ -391,9 +398,55 @@ void TDatabase::Rollback()
         return;
     QSqlDatabase db = Handle();
     m_inTransaction = false;
+    if (m_wroteInTransaction)
+        dropPrefetched();
+    m_wroteInTransaction = false;
     m_cache.reset();
     if (!db.rollback())
-        throw EIBInterBaseError(errorText(db.lastError()));
+        throw EIBInterBaseError(DriverErrorText(db.lastError()));
+}
+
+void TDatabase::Prefetch(const QString& text, const QHash<QString, QVariant>& params)
+{
+    if (IsServerName(m_name) || !Connected() || (m_inTransaction && m_wroteInTransaction))
+        return;
+    if (!m_lanes) {
+        const int lanes = QThread::idealThreadCount() > 1 ? 2 : 1;
+        m_lanes = std::make_unique<TReadLanes>(m_name, param(QStringLiteral("USER_NAME")), lanes);
+    }
+    // Rows nobody came for are not kept waiting for ever.
+    constexpr size_t MaxWaiting = 64;
+    if (m_prefetched.size() >= MaxWaiting) {
+        m_prefetched.front()->Cancel();
+        m_prefetched.erase(m_prefetched.begin());
+    }
+    m_prefetched.push_back(m_lanes->Queue(text, params));
+}
+
+std::shared_ptr<TAheadRows> TDatabase::TakePrefetched(const QString& text, const QHash<QString, QVariant>& params)
+{
+    for (auto it = m_prefetched.begin(); it != m_prefetched.end(); ++it) {
+        if ((*it)->Text() == text && (*it)->Params() == params) {
+            std::shared_ptr<TAheadRows> rows = std::move(*it);
+            m_prefetched.erase(it);
+            return rows;
+        }
+    }
+    return nullptr;
+}
+
+void TDatabase::NoteWrite()
+{
+    if (m_inTransaction)
+        m_wroteInTransaction = true;
+    dropPrefetched();
+}
+
+void TDatabase::dropPrefetched()
+{
+    for (const std::shared_ptr<TAheadRows>& rows : m_prefetched)
+        rows->Cancel();
+    m_prefetched.clear();
 }
 
 TQuery::TQuery(TDatabase* database) : m_database(database) {}
@@ -452,13 +505,32 @@ void TQuery::execute(bool reading)
         throw EIBInterBaseError(QStringLiteral("Database not connected"));
     m_database->EnsureConnected();
     const QString text = SqlText();
+    if (reading) {
+        if (std::shared_ptr<TAheadRows> ahead = m_database->TakePrefetched(text, m_params)) {
+            QStringList fields;
+            if (ahead->WaitStarted(&fields)) {
+                m_ahead = std::move(ahead);
+                m_statementText = text;
+                m_rowsAffected = -1;
+                m_fields.clear();
+                m_spelled.clear();
+                for (int i = 0; i < fields.size(); ++i)
+                    m_fields.insert(fields[i], i);
+                m_active = true;
+                m_eof = !fetch();
+                return;
+            }
+        }
+    } else {
+        m_database->NoteWrite();
+    }
     m_query = m_database->TakeStatement(text, m_cache);
     ++statementsRun;
     m_statementText = text;
     for (auto it = m_params.cbegin(); it != m_params.cend(); ++it)
         m_query->bindValue(QLatin1Char(':') + it.key(), it.value());
     if (!m_query->exec()) {
-        const QString message = errorText(m_query->lastError());
+        const QString message = DriverErrorText(m_query->lastError());
         m_query.reset(); // a statement that failed is not lent again
         m_database->CheckConnection(message);
         throw EIBInterBaseError(message);
@@ -491,8 +563,22 @@ void TQuery::Open()
     execute(true);
 }
 
+void TQuery::Prefetch()
+{
+    if (!m_database)
+        throw EIBInterBaseError(QStringLiteral("Database not connected"));
+    m_database->EnsureConnected();
+    ++statementsRun;
+    m_database->Prefetch(SqlText(), m_params);
+}
+
 void TQuery::Close()
 {
+    if (m_ahead) {
+        m_ahead->Cancel();
+        m_ahead.reset();
+        m_row = nullptr;
+    }
     if (m_query) {
         if (const std::shared_ptr<TStatementCache> cache = m_cache.lock())
             cache->Give(m_statementText, std::move(m_query));
@@ -515,6 +601,17 @@ void TQuery::Next()
 
 bool TQuery::fetch()
 {
+    if (m_ahead) {
+        try {
+            m_row = m_ahead->NextRow();
+        } catch (const EIBInterBaseError& e) {
+            const QString message = e.Message();
+            Close();
+            m_database->CheckConnection(message);
+            throw;
+        }
+        return m_row != nullptr;
+    }
     if (m_query->next())
         return true;
     // The driver reports the end of the rows and a failed fetch alike; only the error tells them
@@ -522,7 +619,7 @@ bool TQuery::fetch()
     const QSqlError error = m_query->lastError();
     if (!error.isValid())
         return false;
-    const QString message = errorText(error);
+    const QString message = DriverErrorText(error);
     m_query.reset(); // a statement that failed is not lent again
     Close();
     m_database->CheckConnection(message);
@@ -553,7 +650,7 @@ QVariant TQuery::Field(const QString& name) const
     const int index = fieldIndex(name);
     if (m_eof)
         return QVariant();
-    return m_query->value(index);
+    return m_ahead ? m_row[index] : m_query->value(index);
 }
 
 QVariant TQuery::Fields(int index) const
@@ -562,13 +659,15 @@ QVariant TQuery::Fields(int index) const
         throw EIBInterBaseError(QStringLiteral("Dataset not open"));
     if (index < 0 || index >= m_fields.size())
         throw EIBInterBaseError(QStringLiteral("Field index %1 out of range").arg(index));
-    return m_eof ? QVariant() : m_query->value(index);
+    if (m_eof)
+        return QVariant();
+    return m_ahead ? m_row[index] : m_query->value(index);
 }
 
 bool TQuery::FieldIsNull(const QString& name) const
 {
     const int index = fieldIndex(name);
-    return m_eof || m_query->isNull(index);
+    return m_eof || (m_ahead ? m_row[index].isNull() : m_query->isNull(index));
 }
 
 QString TQuery::FieldAsString(const QString& name) const

@@ -10,8 +10,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
+class QSqlError;
 class QSqlQuery;
+class TAheadRows;
+class TReadLanes;
 class TStatementCache;
 
 // An error reported by the database server or its client library; the message is the server's.
@@ -25,6 +29,9 @@ KV_EXCEPTION(EServerUnreachable, EIBInterBaseError)
 // The connection to the server broke during work; the work in hand was not done. The next
 // operation connects again.
 KV_EXCEPTION(EConnectionLost, EIBInterBaseError)
+
+// The engine's and the driver's words for a failed call, as one text.
+QString DriverErrorText(const QSqlError& error);
 
 // A local diary in a folder whose name holds ":", which the engine reads as a server's name.
 KV_EXCEPTION(EUnopenableName, Exception)
@@ -80,8 +87,20 @@ public:
     std::unique_ptr<QSqlQuery> TakeStatement(const QString& text, std::weak_ptr<TStatementCache>& home);
     int CachedStatementCount() const;
 
+    // Starts a read statement on a reading lane of its own beside this connection, for a later
+    // TQuery::Open of the same text with the same values to take its rows as they come. Reads that
+    // follow each other (every kind's rows) then overlap with the work on the rows. Only for a
+    // local diary, and not after this connection wrote in its open transaction (the lane would not
+    // see what was written); otherwise nothing is started and the Open reads as usual.
+    void Prefetch(const QString& text, const QHash<QString, QVariant>& params);
+    // The rows started for the text and values, taken out of the waiting ones; null when none.
+    std::shared_ptr<TAheadRows> TakePrefetched(const QString& text, const QHash<QString, QVariant>& params);
+    // A statement that may write is about to run: rows read ahead of it could be out of date.
+    void NoteWrite();
+
 private:
     QString param(const QString& name) const;
+    void dropPrefetched();
 
     QString m_connection;
     std::shared_ptr<TStatementCache> m_cache;
@@ -93,6 +112,9 @@ private:
     bool m_lost = false;
     int m_dialect = 3;
     bool m_inTransaction = false;
+    bool m_wroteInTransaction = false;
+    std::unique_ptr<TReadLanes> m_lanes;
+    std::vector<std::shared_ptr<TAheadRows>> m_prefetched;
 };
 
 // Runs work in one transaction on the database's default transaction; any failure undoes it all
@@ -164,6 +186,9 @@ public:
     void ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
 
+    // Starts reading the statement's rows beside the caller (TDatabase::Prefetch); the Open of
+    // the same statement with the same values takes them. For reads that follow each other.
+    void Prefetch();
     void Open();
     void Close();
     bool Active() const { return m_active; }
@@ -195,6 +220,9 @@ private:
     QStringList m_sql;
     QHash<QString, QVariant> m_params;
     std::unique_ptr<QSqlQuery> m_query;
+    // Rows read ahead on a lane, used instead of m_query; m_row is the current row's values.
+    std::shared_ptr<TAheadRows> m_ahead;
+    const QVariant* m_row = nullptr;
     QString m_statementText;
     std::weak_ptr<TStatementCache> m_cache;
     QHash<QString, int> m_fields;

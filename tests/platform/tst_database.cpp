@@ -261,14 +261,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("select");
         QTest::addColumn<int>("rowsBeforeTheError");
+        QTest::addColumn<bool>("readAhead");
         // Each value is computed as its row is fetched, so the error comes after the statement ran.
-        QTest::newRow("first row") << "select 10 / (PulseId - 1) as V from Pulse order by PulseId" << 0;
-        QTest::newRow("after good rows") << "select 10 / (3 - PulseId) as V from Pulse order by PulseId" << 2;
+        for (const bool ahead : {false, true}) {
+            const char* how = ahead ? ", read ahead" : "";
+            QTest::addRow("first row%s", how) << "select 10 / (PulseId - 1) as V from Pulse order by PulseId" << 0
+                                              << ahead;
+            QTest::addRow("after good rows%s", how)
+                << "select 10 / (3 - PulseId) as V from Pulse order by PulseId" << 2 << ahead;
+        }
     }
     void aRowTheServerCannotDeliverRaisesInsteadOfEndingTheData()
     {
         QFETCH(QString, select);
         QFETCH(int, rowsBeforeTheError);
+        QFETCH(bool, readAhead);
         TestDiary diary;
         TQuery insert(diary.Db());
         insert.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (:id, 100, 120)");
@@ -278,6 +285,8 @@ private Q_SLOTS:
         }
         TQuery q(diary.Db());
         q.SQL() << select;
+        if (readAhead)
+            q.Prefetch();
         int rows = 0;
         QString error;
         try {
@@ -296,6 +305,169 @@ private Q_SLOTS:
         q.SQL() << QStringLiteral("select count(*) from Pulse");
         q.Open();
         QCOMPARE(q.Fields(0).toInt(), 4);
+    }
+
+    // ---- rows read ahead on a connection of their own ----
+
+    void readAheadGivesTheRowsAsTheyAreStored_data()
+    {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("read at once") << false;
+        QTest::newRow("read ahead") << true;
+    }
+    void readAheadGivesTheRowsAsTheyAreStored()
+    {
+        QFETCH(bool, readAhead);
+        TestDiary diary;
+        TQuery insert(diary.Db());
+        insert.SQL() << QStringLiteral("insert into TrainingSession (SessionNr, SessionDate, SessionActivity, SessionPlace,")
+                     << QStringLiteral("SessionWeight, SessionWeather, SessionWindDir, SessionSleepQuality, SessionComment)")
+                     << QStringLiteral("values (:nr, :dat, 'RUN', :pla, :wei, -1, -1, -1, :com)");
+        // More rows than one handing over holds, so the rows come in several parts.
+        for (int nr = 1; nr <= 700; ++nr) {
+            insert.SetParamInteger(QStringLiteral("nr"), nr);
+            insert.SetParamDate(QStringLiteral("dat"), QDate(2024, 1, 1).addDays(nr));
+            insert.SetParamString(QStringLiteral("pla"), QStringLiteral("Älvsjö %1").arg(nr));
+            if (nr % 3 == 0)
+                insert.SetParamNull(QStringLiteral("wei"));
+            else
+                insert.SetParamFloat(QStringLiteral("wei"), 60 + nr / 8.0);
+            insert.SetParamString(QStringLiteral("com"), nr % 2 ? QStringLiteral("rad 1\nrad %1 €").arg(nr) : QString());
+            insert.ExecSQL();
+        }
+        TQuery q(diary.Db());
+        q.SQL() << QStringLiteral("select SessionNr, SessionDate, SessionPlace, SessionWeight, SessionComment")
+                << QStringLiteral("from TrainingSession where SessionNr >= :from order by SessionNr");
+        q.SetParamInteger(QStringLiteral("from"), 2);
+        if (readAhead)
+            q.Prefetch();
+        int nr = 2;
+        for (q.Open(); !q.Eof(); q.Next(), ++nr) {
+            QCOMPARE(q.FieldAsInteger(QStringLiteral("SessionNr")), nr);
+            QCOMPARE(q.FieldAsDate(QStringLiteral("SessionDate")), QDate(2024, 1, 1).addDays(nr));
+            QCOMPARE(q.FieldAsString(QStringLiteral("sessionplace")), QStringLiteral("Älvsjö %1").arg(nr));
+            QCOMPARE(q.FieldIsNull(QStringLiteral("SessionWeight")), nr % 3 == 0);
+            if (nr % 3)
+                QCOMPARE(q.FieldAsFloat(QStringLiteral("SessionWeight")), 60 + nr / 8.0);
+            QCOMPARE(q.FieldAsString(QStringLiteral("SessionComment")),
+                     nr % 2 ? QStringLiteral("rad 1\nrad %1 €").arg(nr) : QString());
+        }
+        QCOMPARE(nr, 701);
+        QVERIFY(q.FieldIsNull(QStringLiteral("SessionNr"))); // past the end
+    }
+
+    // Rows started before a write must not stand in for a read after it.
+    void aWriteMakesRowsReadAheadOfItUnused_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("on its own") << false;
+        QTest::newRow("in a transaction") << true;
+    }
+    void aWriteMakesRowsReadAheadOfItUnused()
+    {
+        QFETCH(bool, inTransaction);
+        TestDiary diary;
+        TDatabase* db = diary.Db();
+        const auto count = [db] {
+            auto q = std::make_unique<TQuery>(db);
+            q->SQL() << QStringLiteral("select count(*) as N from Pulse");
+            q->Prefetch();
+            return q;
+        };
+        if (inTransaction)
+            db->StartTransaction();
+        const auto early = count();
+        TQuery write(db);
+        write.SQL() << QStringLiteral("insert into Pulse (PulseId, PulseLow, PulseHigh) values (1, 100, 120)");
+        write.ExecSQL();
+        // Started after the write but in its transaction: a lane of its own would not see it.
+        const auto late = count();
+        early->Open();
+        QCOMPARE(early->FieldAsInteger(QStringLiteral("N")), 1);
+        late->Open();
+        QCOMPARE(late->FieldAsInteger(QStringLiteral("N")), 1);
+        if (inTransaction)
+            db->Commit();
+    }
+
+    // A caller may take a later statement's rows first; the lane must not keep them behind the
+    // rows of an earlier statement nobody takes yet, however many there are.
+    void aLaterStatementIsNotKeptWaitingBehindAnEarlierOne()
+    {
+        TestDiary diary;
+        if (TestServer::Active())
+            QSKIP("rows are read ahead only for a diary of the embedded engine");
+        // Some 62,000 rows of six values: more than a lane keeps ready.
+        const QString big = QStringLiteral(
+            "select a.RDB$TYPE, b.RDB$TYPE as T2, a.RDB$FIELD_NAME, b.RDB$FIELD_NAME as F2, a.RDB$TYPE_NAME, "
+            "b.RDB$TYPE_NAME as N2 from RDB$TYPES a, RDB$TYPES b");
+        std::vector<std::unique_ptr<TQuery>> queries;
+        for (int i = 0; i < 4; ++i) {
+            queries.push_back(std::make_unique<TQuery>(diary.Db()));
+            queries.back()->SQL() << (i < 3 ? big + QStringLiteral(" where %1 = %1").arg(i)
+                                            : QStringLiteral("select count(*) from RDB$TYPES"));
+            queries.back()->Prefetch();
+        }
+        queries[3]->Open();
+        const qint64 types = queries[3]->Fields(0).toLongLong();
+        QVERIFY(types > 200);
+        for (int i = 0; i < 3; ++i) {
+            qint64 rows = 0;
+            for (queries[size_t(i)]->Open(); !queries[size_t(i)]->Eof(); queries[size_t(i)]->Next())
+                ++rows;
+            QCOMPARE(rows, types * types);
+        }
+    }
+
+    // The lanes' connections end with the program's, so nothing holds the diary open after it (a
+    // restore replaces the file), also while rows nobody took are still waiting.
+    void closingEndsTheLanesConnections()
+    {
+        TestDiary diary;
+        if (TestServer::Active())
+            QSKIP("rows are read ahead only for a diary of the embedded engine");
+        TDatabase* db = diary.Db();
+        TQuery waiting(db);
+        waiting.SQL() << QStringLiteral("select a.RDB$TYPE from RDB$TYPES a, RDB$TYPES b");
+        waiting.Prefetch();
+        TQuery taken(db);
+        taken.SQL() << QStringLiteral("select a.RDB$TYPE from RDB$TYPES a, RDB$TYPES b where 1 = 1");
+        taken.Prefetch();
+        taken.Open();
+        const auto attachments = [&diary] {
+            TDatabase other;
+            TestServer::Connect(other, diary.Path());
+            other.Open();
+            TQuery q(&other);
+            q.SQL() << QStringLiteral("select count(*) from MON$ATTACHMENTS where MON$SYSTEM_FLAG = 0");
+            q.Open();
+            return q.Fields(0).toInt();
+        };
+        QCOMPARE(attachments(), 1 + 2 + 1); // the program's, two lanes, the counting one
+        db->Close();
+        QCOMPARE(attachments(), 1);
+        db->Open();
+        TQuery again(db);
+        again.SQL() << QStringLiteral("select count(*) from RDB$TYPES");
+        again.Prefetch();
+        again.Open();
+        QVERIFY(again.Fields(0).toInt() > 200);
+    }
+
+    // A statement a lane cannot run is run by the caller, who gets the engine's words for it.
+    void aStatementTheLaneCannotRunFailsAsItsOwn()
+    {
+        TestDiary diary;
+        TQuery q(diary.Db());
+        q.SQL() << QStringLiteral("select NoSuchColumn from Pulse");
+        q.Prefetch();
+        QString error;
+        try {
+            q.Open();
+        } catch (const EIBInterBaseError& e) {
+            error = e.Message();
+        }
+        QVERIFY2(error.contains(QStringLiteral("NOSUCHCOLUMN")), qPrintable(error));
     }
 
     void aMissingDatabaseFailsWithTheServersMessage()
