@@ -102,7 +102,7 @@ void TGolf::SetRound(const QString& par, const QString& strokes, bool useGrid, c
     m_bunker = bunker;
     m_score = score;
     m_useGrid = useGrid ? 1 : 0;
-    m_holes = holes;
+    m_holes.Set(holes);
 }
 
 QString TGolf::GetPreviousHcp(const QString& date, int sessionNr) const
@@ -245,7 +245,7 @@ void TGolf::BuildInsertKind(TQuery& q)
     AddValueItem(&q, QStringLiteral("gc"), dvkText, QLatin1Char(')'), false, GetKindComment());
     ExecOneRow(q);
     for (int n = 1; n <= 18; ++n) {
-        const TGolfHole& hole = m_holes[size_t(n - 1)];
+        const TGolfHole& hole = m_holes.Get()[size_t(n - 1)];
         q.Clear();
         q.SQL() << QStringLiteral("insert into GolfHole")
                 << QStringLiteral("(GolfNr, GolfHoleNr, GolfHolePar, GolfHoleDistance,")
@@ -289,9 +289,10 @@ void TGolf::LoadKind(TQuery& q)
     q.Open();
     static const char* const columns[] = {"GolfHolePar",    "GolfHoleDistance", "GolfHoleHCP",
                                           "GolfHoleStroke", "GolfHoleScore",    "GolfHolePutt"};
+    TGolfHoles& holes = m_holes.Edit();
     for (int n = 0; n < 18 && !q.Eof(); ++n, q.Next())
         for (int f = 0; f < 6; ++f)
-            m_holes[size_t(n)][size_t(f)] = GetFieldText(&q, QString::fromLatin1(columns[f]), dvkInteger);
+            holes[size_t(n)][size_t(f)] = GetFieldText(&q, QString::fromLatin1(columns[f]), dvkInteger);
     q.Close();
     q.Clear();
 }
@@ -315,7 +316,7 @@ void TGolf::BuildUpdateKind(TQuery& q)
     q.SetParamInteger(gnr, GetSessionNr());
     ExecOneRow(q);
     for (int i = 1; i <= 18; ++i) {
-        const TGolfHole& hole = m_holes[size_t(i - 1)];
+        const TGolfHole& hole = m_holes.Get()[size_t(i - 1)];
         q.Clear();
         q.SQL() << QStringLiteral("update GolfHole set");
         AddSetItem(&q, QStringLiteral("GolfHolePar"), QStringLiteral("ghp"), Comma, true, hole[hfPar], dvkInteger);
@@ -353,7 +354,7 @@ void TGolf::ReadFoundRow(TQuery& q, TActivity* found) const
     round->m_strokes = GetFieldText(&q, QStringLiteral("GolfStroke"), dvkText);
     round->m_par = GetFieldText(&q, QStringLiteral("GolfPar"), dvkText);
     round->m_useGrid = 0;
-    round->m_holes = TGolfHoles();
+    round->m_holes.Reset();
     round->m_bunker.clear();
     round->m_putts.clear();
     round->m_slope.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classhie.h"
+#include "SharedValue.h"
 
 #include <array>
 
@@ -34,7 +35,7 @@ public:
     QString GetBunker() const { return m_bunker; }
     QString GetScore() const { return m_score; }
     bool GetUseGrid() const { return m_useGrid != 0; }
-    TGolfHoles GetHoles() const { return m_holes; }
+    TGolfHoles GetHoles() const { return m_holes.Get(); }
 
     // The handicap after the latest round on or before date, other than session sessionNr;
     // empty when there is none.
@@ -77,5 +78,5 @@ private:
     QString m_bunker = QStringLiteral("-1");
     QString m_score = QStringLiteral("-1");
     quint8 m_useGrid = 0;
-    TGolfHoles m_holes;
+    TSharedValue<TGolfHoles> m_holes;
 };

@@ -57,7 +57,7 @@ void TWorkout::SetRows(const TWorkoutRows& rows)
         row.Reps = NormalizeReps(row.Reps);
         row.Weight = weightText(row.Weight);
     }
-    m_rows = normalised;
+    m_rows.Set(normalised);
     m_programId.clear();
 }
 
@@ -78,7 +78,7 @@ void TWorkout::SetProgram(const QString& id)
         throw EActivityError(QStringLiteral("Classhie 06"));
     }
     for (int row = count; row < 15; ++row)
-        m_rows[size_t(row)] = TWorkoutRow{QString(), QString(), QString()};
+        m_rows.Edit()[size_t(row)] = TWorkoutRow{QString(), QString(), QString()};
     m_programId = id;
 }
 
@@ -93,13 +93,13 @@ void TWorkout::BuildInsertKind(TQuery& q)
     q.SetParamInteger(wonr, GetSessionNr());
     for (int n = 1; n <= 22; ++n) {
         const bool kept = n <= 15;
-        const TWorkoutRow& row = m_rows[size_t(kept ? n - 1 : 0)];
+        const TWorkoutRow& row = m_rows.Get()[size_t(kept ? n - 1 : 0)];
         AddValueItem(&q, QStringLiteral("WoEx%1").arg(n), dvkFloat, QLatin1Char(','), true, kept ? row.Weight : QString());
         AddValueItem(&q, QStringLiteral("WoRep%1").arg(n), dvkText, QLatin1Char(','), false,
                      kept ? row.Reps : QStringLiteral(" "));
     }
     for (int k = 1; k <= 4; ++k) {
-        const TWorkoutRow& row = m_rows[size_t(14 + k)];
+        const TWorkoutRow& row = m_rows.Get()[size_t(14 + k)];
         AddValueItem(&q, QStringLiteral("WoXText%1").arg(k), dvkText, QLatin1Char(','), false, row.Name);
         AddValueItem(&q, QStringLiteral("WoXEx%1").arg(k), dvkFloat, QLatin1Char(','), true, row.Weight);
         AddValueItem(&q, QStringLiteral("WoXRep%1").arg(k), dvkText, QLatin1Char(','), false, row.Reps);
@@ -112,14 +112,14 @@ void TWorkout::BuildUpdateKind(TQuery& q)
     q.SQL() << QStringLiteral("update Workout set");
     for (int n = 1; n <= 22; ++n) {
         const bool kept = n <= 15;
-        const TWorkoutRow& row = m_rows[size_t(kept ? n - 1 : 0)];
+        const TWorkoutRow& row = m_rows.Get()[size_t(kept ? n - 1 : 0)];
         AddSetItem(&q, QStringLiteral("WoEx%1").arg(n), QStringLiteral("WoEx%1").arg(n), Comma, true,
                    kept ? row.Weight : QString(), dvkFloat);
         AddSetItem(&q, QStringLiteral("WoRep%1").arg(n), QStringLiteral("WoRep%1").arg(n), Comma, false,
                    kept ? row.Reps : QStringLiteral(" "), dvkText);
     }
     for (int k = 1; k <= 4; ++k) {
-        const TWorkoutRow& row = m_rows[size_t(14 + k)];
+        const TWorkoutRow& row = m_rows.Get()[size_t(14 + k)];
         AddSetItem(&q, QStringLiteral("WoXText%1").arg(k), QStringLiteral("WoXText%1").arg(k), Comma, false, row.Name,
                    dvkText);
         AddSetItem(&q, QStringLiteral("WoXEx%1").arg(k), QStringLiteral("WoXEx%1").arg(k), Comma, true, row.Weight,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Classhie.h"
+#include "SharedValue.h"
 
 #include <QHash>
 #include <QMap>
@@ -45,9 +46,9 @@ public:
     TExercisePrograms* ExercisePrograms() const { return m_programs; }
     // Normalises repetitions and weights; clears the program choice.
     void SetRows(const TWorkoutRows& rows);
-    TWorkoutRows GetRows() const { return m_rows; }
+    TWorkoutRows GetRows() const { return m_rows.Get(); }
     // The rows without a copy, for readers that go through many workouts.
-    const TWorkoutRows& Rows() const { return m_rows; }
+    const TWorkoutRows& Rows() const { return m_rows.Get(); }
     // Chooses a program: the rows beyond its exercises are cleared.
     void SetProgram(const QString& id);
     QString GetProgramId() const { return m_programId; }
@@ -97,7 +98,7 @@ private:
                               int minReps) const;
 
     TExercisePrograms* m_programs = nullptr;
-    TWorkoutRows m_rows;
+    TSharedValue<TWorkoutRows> m_rows;
     QString m_programId = QStringLiteral("-1");
 };
 

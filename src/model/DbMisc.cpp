@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <QHash>
 #include <initializer_list>
 
 namespace
@@ -154,10 +156,56 @@ QString GetFieldText(TDataSet* query, const QString& field, int kind)
     return ValueFieldText(q->Field(field), kind);
 }
 
-QString ValueFieldText(const QVariant& value, int kind)
+namespace
 {
-    if (value.isNull())
-        return QString();
+// A stored value as the cache of texts knows it: its kind of field, its type and its bits, or the
+// text itself for a short text.
+struct TValueKey {
+    int Kind;
+    int Type;
+    quint64 Bits;
+    QString Text;
+    bool operator==(const TValueKey& other) const
+    {
+        return Kind == other.Kind && Type == other.Type && Bits == other.Bits && Text == other.Text;
+    }
+};
+
+size_t qHash(const TValueKey& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.Kind, key.Type, key.Bits, key.Text);
+}
+
+// The key of a value whose text is worth sharing; false for long texts and other types.
+bool ValueKey(const QVariant& value, int kind, TValueKey& key)
+{
+    key.Kind = kind;
+    key.Type = value.typeId();
+    key.Bits = 0;
+    switch (key.Type) {
+    case QMetaType::Double: {
+        const double number = value.toDouble();
+        std::memcpy(&key.Bits, &number, sizeof number);
+        return true;
+    }
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+        key.Bits = quint64(value.toLongLong());
+        return true;
+    case QMetaType::QDate:
+        key.Bits = quint64(value.toDate().toJulianDay());
+        return true;
+    case QMetaType::QString:
+        key.Text = value.toString();
+        return key.Text.size() <= 40;
+    default:
+        return false;
+    }
+}
+
+QString ComputedFieldText(const QVariant& value, int kind)
+{
     if (kind == dvkFloat && (value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float)) {
         // Rounded straight from the number: its shortest text read back is the same number, so
         // the detour through text gave this result at several times the cost of a search row.
@@ -169,6 +217,29 @@ QString ValueFieldText(const QVariant& value, int kind)
     const QString text = TrimBlanks(TQuery::ValueText(value));
     if (kind == dvkFloat && !text.isEmpty())
         return TOrvelUtilString::StrToStrDec(text, 2);
+    return text;
+}
+} // namespace
+
+QString ValueFieldText(const QVariant& value, int kind)
+{
+    if (value.isNull())
+        return QString();
+    // A diary holds few distinct dates, pulses, weights and places, and every session read keeps
+    // its texts: the rows share one copy of each text (a tenth of a listed session's memory), and
+    // a repeated value is not formatted again.
+    thread_local QHash<TValueKey, QString> shared;
+    TValueKey key;
+    if (!ValueKey(value, kind, key))
+        return ComputedFieldText(value, kind);
+    const auto known = shared.constFind(key);
+    if (known != shared.cend())
+        return known.value();
+    QString text = ComputedFieldText(value, kind);
+    // Bounded: a diary of many distinct values starts over rather than growing without end.
+    if (shared.size() >= 200000)
+        shared.clear();
+    shared.insert(key, text);
     return text;
 }
 

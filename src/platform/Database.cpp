@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QThread>
 #include <atomic>
 #include <cstdio>
 #include <unordered_map>
@@ -411,8 +410,10 @@ void TDatabase::Prefetch(const QString& text, const QHash<QString, QVariant>& pa
     if (IsServerName(m_name) || !Connected() || (m_inTransaction && m_wroteInTransaction))
         return;
     if (!m_lanes) {
-        const int lanes = QThread::idealThreadCount() > 1 ? 2 : 1;
-        m_lanes = std::make_unique<TReadLanes>(m_name, param(QStringLiteral("USER_NAME")), lanes);
+        // One lane: the embedded engine works on one statement at a time however many
+        // connections ask (measured: two lanes read no faster than one), and what a lane gains is
+        // the engine's reading beside the program's work on the rows.
+        m_lanes = std::make_unique<TReadLanes>(m_name, param(QStringLiteral("USER_NAME")), 1);
     }
     // Rows nobody came for are not kept waiting for ever.
     constexpr size_t MaxWaiting = 64;

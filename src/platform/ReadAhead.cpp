@@ -15,7 +15,7 @@ namespace {
 constexpr int ChunkRows = 256;
 // Values a lane keeps ready beyond what the callers took: every row of a summary's kinds, some
 // ten thousand rows of a search, so a large result is never held twice.
-constexpr qsizetype AheadValues = 256 * 1024;
+constexpr qsizetype AheadValues = 64 * 1024;
 
 QAtomicInt g_laneCounter;
 } // namespace

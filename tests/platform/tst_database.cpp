@@ -443,7 +443,7 @@ private Q_SLOTS:
             q.Open();
             return q.Fields(0).toInt();
         };
-        QCOMPARE(attachments(), 1 + 2 + 1); // the program's, two lanes, the counting one
+        QCOMPARE(attachments(), 1 + 1 + 1); // the program's, its lane, the counting one
         db->Close();
         QCOMPARE(attachments(), 1);
         db->Open();
