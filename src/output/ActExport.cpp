@@ -15,6 +15,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // ---------------------------------------------------------------- details of found sessions
 
@@ -579,6 +580,11 @@ void TActExport::flush()
 void TActExport::WriteLine(const QString& line)
 {
     Cp1252::Append(m_buffer, line, Unmapped());
+    endLine();
+}
+
+void TActExport::endLine()
+{
     m_buffer.append("\r\n", 2);
     if (m_buffer.size() >= 1 << 16)
         flush();
@@ -689,10 +695,32 @@ void TActExport::WriteHeader()
     StepProgress();
 }
 
+// A row's fixed pieces in the code page, made once per export.
+struct TActExport::TRowBytes {
+    // Cells a run of empty ones is copied in.
+    static constexpr int RunCells = 128;
+    QByteArray Start, End, Separator, Fill;
+    // RunCells empty cells, each a separator and, in the filled run, the fill.
+    QByteArray FilledRun, BareRun;
+    Cp1252::TUnmapped Unmapped = Cp1252::TUnmapped::Question;
+};
+
 void TActExport::WriteRows()
 {
-    QString line;
-    const QString fill = EmptyCell();
+    TRowBytes bytes;
+    bytes.Unmapped = Unmapped();
+    const auto encode = [&bytes](const QString& text) {
+        QByteArray out;
+        Cp1252::Append(out, text, bytes.Unmapped);
+        return out;
+    };
+    bytes.Start = encode(RowStart());
+    bytes.End = encode(RowEnd());
+    bytes.Separator = encode(CellSeparator());
+    bytes.Fill = encode(EmptyCell());
+    bytes.FilledRun = QByteArray(bytes.Separator + bytes.Fill).repeated(TRowBytes::RunCells);
+    bytes.BareRun = bytes.Separator.repeated(TRowBytes::RunCells);
+    const bool filled = !bytes.Fill.isEmpty();
     const int count = m_activities->Count();
     for (int i = 0; i < count; ++i) {
         const TActivity* listed = m_activities->SessionAt(i);
@@ -700,50 +728,56 @@ void TActExport::WriteRows()
         const TActivity& s = viewOf(*listed, completed);
         const QString comment =
             completed ? m_details->Comment(listed->GetSessionNr()) : listed->GetComment();
-        line.clear();
+        const qsizetype rowAt = m_buffer.size();
         bool angle = false;
-        appendRow(line, s, comment, fill, fill.isEmpty() ? nullptr : &angle);
+        appendRow(bytes, s, comment, filled, filled ? &angle : nullptr);
         if (angle) {
             // A value written as it is, with a "<" of its own, may take part in what the finish
             // of the row replaces: such a row is made the long way round.
-            line.clear();
-            appendRow(line, s, comment, QString(), nullptr);
-            FinishRow(line);
+            m_buffer.resize(rowAt);
+            appendRow(bytes, s, comment, false, nullptr);
+            FinishRow(m_buffer, rowAt);
         }
-        WriteLine(line);
+        endLine();
         StepProgress();
     }
 }
 
-void TActExport::appendRow(QString& line, const TActivity& s, const QString& comment, const QString& fill,
-                           bool* angle) const
+void TActExport::appendRow(const TRowBytes& bytes, const TActivity& s, const QString& comment, bool filled,
+                           bool* angle)
 {
     const TGroups& g = *m_groups;
-    const QString separator = CellSeparator();
-    // Most cells of a long row are empty: runs of them are copied from one text made per row.
-    const QString emptyCell = separator + fill;
-    line += RowStart();
+    QByteArray& out = m_buffer;
+    const QByteArray& run = filled ? bytes.FilledRun : bytes.BareRun;
+    const qsizetype emptySize = run.size() / TRowBytes::RunCells;
+    out.append(bytes.Start);
     bool first = true;
     const auto cell = [&](const QString& text) {
         if (!first)
-            line += separator;
+            out.append(bytes.Separator);
         first = false;
         if (text.isEmpty()) {
-            line += fill;
+            if (filled)
+                out.append(bytes.Fill);
             return;
         }
-        line += text;
-        if (angle && text.contains(QLatin1Char('<')))
+        const qsizetype at = out.size();
+        Cp1252::Append(out, text, bytes.Unmapped);
+        // Only a "<" of the text is a "<" byte: a character the code page lacks becomes "?" or "&#...;".
+        if (angle && std::memchr(out.constData() + at, '<', size_t(out.size() - at)))
             *angle = true;
     };
+    // Most cells of a long row are empty: runs of them are copied whole.
     const auto empty = [&](int n) {
         if (n > 0 && first) {
             cell(QString());
             --n;
         }
-        line.reserve(line.size() + n * emptyCell.size());
-        for (int i = 0; i < n; ++i)
-            line += emptyCell;
+        while (n > 0) {
+            const int cells = std::min(n, TRowBytes::RunCells);
+            out.append(run.constData(), cells * emptySize);
+            n -= cells;
+        }
     };
     const TActivityFamily family = s.Family();
 
@@ -893,7 +927,7 @@ void TActExport::appendRow(QString& line, const TActivity& s, const QString& com
     QString kindComment = oneLine(s.GetKindComment());
     kindComment.remove(QStringLiteral("Default"));
     cell(EscapeValue(kindComment));
-    line += RowEnd();
+    out.append(bytes.End);
 }
 
 // ---------------------------------------------------------------- delimited text
@@ -1019,9 +1053,15 @@ QString THtmlExport::EscapeValue(const QString& value) const
     return escaped;
 }
 
-void THtmlExport::FinishRow(QString& line) const
+void THtmlExport::FinishRow(QByteArray& bytes, qsizetype from) const
 {
-    static const QString emptyCell = QStringLiteral("<td nowrap=\"1\"></td>");
-    static const QString filled = QStringLiteral("<td nowrap=\"1\"><br/></td>");
-    line.replace(emptyCell, filled);
+    // The code page writes these characters as themselves and nothing else as them: a character it
+    // lacks becomes "&#...;", whose only characters of the pattern are digits, and the pattern's one
+    // digit stands between quotes. So the bytes match where the text would.
+    static const QByteArray emptyCell = QByteArrayLiteral("<td nowrap=\"1\"></td>");
+    static const QByteArray filled = QByteArrayLiteral("<td nowrap=\"1\"><br/></td>");
+    QByteArray row = bytes.mid(from);
+    row.replace(emptyCell, filled);
+    bytes.resize(from);
+    bytes.append(row);
 }
