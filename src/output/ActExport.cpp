@@ -83,9 +83,22 @@ void TExportDetails::forRows(TDatabase* database, const QString& select, const Q
     TQuery q(database);
     const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
     const QString head = QStringLiteral("select ") + nrColumn + QStringLiteral(", ") + select;
-    if (qint64(nrs.size()) * 32 >= span) {
-        q.SQL() << head << QStringLiteral("from ") + table
-                << QStringLiteral("where ") + nrColumn + QStringLiteral(" between :lo and :hi");
+    const QString inSpan = QStringLiteral("where ") + nrColumn + QStringLiteral(" between :lo and :hi");
+    constexpr int Chunk = 500;
+    bool whole = qint64(nrs.size()) * 32 >= span;
+    if (!whole && nrs.size() > Chunk) {
+        // A kind's table holds only that kind's sessions: thinly spread over all numbers, they may
+        // still be most of its rows in the range, read in one pass far sooner than in lists.
+        q.SQL() << QStringLiteral("select count(*) as StoredRows from ") + table << inSpan;
+        q.SetParamInteger(QStringLiteral("lo"), nrs.first());
+        q.SetParamInteger(QStringLiteral("hi"), nrs.last());
+        q.Open();
+        whole = q.FieldAsInteger(QStringLiteral("StoredRows")) <= 4 * qint64(nrs.size());
+        q.Close();
+        q.Clear();
+    }
+    if (whole) {
+        q.SQL() << head << QStringLiteral("from ") + table << inSpan;
         q.SetParamInteger(QStringLiteral("lo"), nrs.first());
         q.SetParamInteger(QStringLiteral("hi"), nrs.last());
         if (!orderBy.isEmpty())
@@ -93,7 +106,6 @@ void TExportDetails::forRows(TDatabase* database, const QString& select, const Q
         read(q);
         return;
     }
-    constexpr int Chunk = 500;
     for (qsizetype from = 0; from < nrs.size(); from += Chunk) {
         q.Clear();
         q.SQL() << head << QStringLiteral("from ") + table;
