@@ -139,16 +139,20 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
     const auto text = [](TQuery& q, const QString& column) { return GetFieldText(&q, column, dvkText); };
     InOneTransaction(database, [&] {
         // A text blob costs the client a few calls of its own per row; most comments are short and
-        // come as plain text, only the long ones as blobs.
+        // come as plain text, only the long ones as blobs, read apart by their numbers.
+        QList<int> longComments;
         forRows(database,
-                QStringLiteral("case when char_length(SessionComment) <= 2000 then "
-                               "cast(SessionComment as varchar(2000)) end as ShortComment, "
-                               "case when char_length(SessionComment) > 2000 then SessionComment end as LongComment"),
+                QStringLiteral("iif(char_length(SessionComment) <= 2000, cast(SessionComment as varchar(2000)), null) "
+                               "as ShortComment, iif(SessionComment is null, 0, 1) as Commented"),
                 QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"), all, [&](TQuery& q, int nr) {
-                    m_comments.insert(nr, q.FieldIsNull(QStringLiteral("ShortComment"))
-                                              ? text(q, QStringLiteral("LongComment"))
-                                              : text(q, QStringLiteral("ShortComment")));
+                    if (q.FieldIsNull(QStringLiteral("ShortComment")) && q.FieldAsInteger(QStringLiteral("Commented")))
+                        longComments << nr;
+                    else
+                        m_comments.insert(nr, text(q, QStringLiteral("ShortComment")));
                 });
+        forRows(database, QStringLiteral("SessionComment"), QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"),
+                longComments,
+                [&](TQuery& q, int nr) { m_comments.insert(nr, text(q, QStringLiteral("SessionComment"))); });
         forRows(database, QStringLiteral("PulseId, PulseValue"), QStringLiteral("TrainingSessionPulse"),
                 QStringLiteral("SessionNr"), zoneNrs, [&](TQuery& q, int nr) {
                     TZoneExtra& z = m_zones[nr];
