@@ -33,7 +33,11 @@ public:
     // The zone list a full load would give the session.
     void SetPulses(TPulses* pulses) { m_pulses = pulses; }
     // The stored comment of a found session.
-    QString Comment(int sessionNr) const { return m_comments.value(sessionNr); }
+    QString Comment(int sessionNr) const
+    {
+        const TFound* f = detailsOf(sessionNr);
+        return f ? f->Comment : QString();
+    }
 
 private:
     struct TGolfExtra {
@@ -47,6 +51,34 @@ private:
     struct TZoneExtra {
         QList<int> Ids, Values;
     };
+    // What every found session may have, kept in the order of the found list.
+    struct TFound {
+        QString Comment;
+        QString KindComment;
+        TZoneExtra Zones;
+        bool KindCommented = false;
+        bool Zoned = false;
+    };
+    // Where a number's details are kept: an index of the numbers' range when the range is not
+    // much wider than the list, else a hash.
+    class TNumberIndex
+    {
+    public:
+        void Build(const QList<int>& nrs);
+        // The place of nr in the list given, or -1.
+        int Of(int nr) const
+        {
+            if (m_flat.empty())
+                return m_hash.value(nr, -1);
+            const qint64 at = qint64(nr) - m_lo;
+            return at >= 0 && at < qint64(m_flat.size()) ? m_flat[size_t(at)] : -1;
+        }
+
+    private:
+        qint64 m_lo = 0;
+        std::vector<int> m_flat;
+        QHash<int, int> m_hash;
+    };
 
     // Calls row once per stored row of the sessions: one ordered pass over the range of their
     // numbers when they fill much of it, else lists of their numbers.
@@ -54,14 +86,41 @@ private:
                         QList<int> nrs, const std::function<void(TQuery&, int)>& row,
                         const QString& orderBy = QString());
 
+    TFound* detailsOf(int nr)
+    {
+        const int at = m_index.Of(nr);
+        return at >= 0 ? &m_found[size_t(at)] : nullptr;
+    }
+    const TFound* detailsOf(int nr) const { return const_cast<TExportDetails*>(this)->detailsOf(nr); }
+
     TPulses* m_pulses = nullptr;
-    QHash<int, QString> m_comments;
-    QHash<int, QString> m_kindComments;
-    QHash<int, TZoneExtra> m_zones;
+    TNumberIndex m_index;
+    std::vector<TFound> m_found;
     QHash<int, TGolfExtra> m_golf;
     QHash<int, TWorkoutRows> m_workouts;
     QHash<int, TCardioExtra> m_cardio;
 };
+
+void TExportDetails::TNumberIndex::Build(const QList<int>& nrs)
+{
+    m_flat.clear();
+    m_hash.clear();
+    m_lo = 0;
+    if (nrs.isEmpty())
+        return;
+    const auto [lo, hi] = std::minmax_element(nrs.begin(), nrs.end());
+    const qint64 span = qint64(*hi) - *lo + 1;
+    if (span <= 4 * qint64(nrs.size()) + 4096) {
+        m_lo = *lo;
+        m_flat.assign(size_t(span), -1);
+        for (qsizetype i = 0; i < nrs.size(); ++i)
+            m_flat[size_t(nrs[i] - m_lo)] = int(i);
+        return;
+    }
+    m_hash.reserve(nrs.size());
+    for (qsizetype i = 0; i < nrs.size(); ++i)
+        m_hash.insert(nrs[i], int(i));
+}
 
 void TExportDetails::forRows(TDatabase* database, const QString& select, const QString& table,
                              const QString& nrColumn, QList<int> nrs, const std::function<void(TQuery&, int)>& row,
@@ -70,18 +129,33 @@ void TExportDetails::forRows(TDatabase* database, const QString& select, const Q
     if (nrs.isEmpty())
         return;
     std::sort(nrs.begin(), nrs.end());
-    const QSet<int> wanted(nrs.begin(), nrs.end());
+    const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
+    // Asked for every row read: a bit per number of the range unless the range is vast.
+    std::vector<bool> bits;
+    QSet<int> set;
+    if (span <= (1 << 24)) {
+        bits.assign(size_t(span), false);
+        for (int nr : std::as_const(nrs))
+            bits[size_t(nr - nrs.first())] = true;
+    } else {
+        set = QSet<int>(nrs.begin(), nrs.end());
+    }
+    const auto wanted = [&](int nr) {
+        if (bits.empty())
+            return set.contains(nr);
+        const qint64 at = qint64(nr) - nrs.first();
+        return at >= 0 && at < span && bits[size_t(at)];
+    };
     const auto read = [&](TQuery& q) {
         q.Open();
         for (; !q.Eof(); q.Next()) {
             const int nr = int(q.FieldAsInteger(nrColumn));
-            if (wanted.contains(nr))
+            if (wanted(nr))
                 row(q, nr);
         }
         q.Close();
     };
     TQuery q(database);
-    const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
     const QString head = QStringLiteral("select ") + nrColumn + QStringLiteral(", ") + select;
     const QString inSpan = QStringLiteral("where ") + nrColumn + QStringLiteral(" between :lo and :hi");
     constexpr int Chunk = 500;
@@ -125,6 +199,7 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
     QList<int> golfNrs;
     QHash<QString, QList<int>> byTable;
     all.reserve(found.size());
+    m_found.assign(size_t(found.size()), TFound());
     for (const TActivity* s : found) {
         const int nr = s->GetSessionNr();
         all << nr;
@@ -136,7 +211,14 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
         if (s->Family() == TActivityFamily::Golf)
             golfNrs << nr;
     }
+    m_index.Build(all);
     const auto text = [](TQuery& q, const QString& column) { return GetFieldText(&q, column, dvkText); };
+    const auto kindComment = [this](int nr, const QString& comment) {
+        if (TFound* f = detailsOf(nr)) {
+            f->KindComment = comment;
+            f->KindCommented = true;
+        }
+    };
     InOneTransaction(database, [&] {
         // A text blob costs the client a few calls of its own per row; most comments are short and
         // come as plain text, only the long ones as blobs, read apart by their numbers.
@@ -147,17 +229,23 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                 QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"), all, [&](TQuery& q, int nr) {
                     if (q.FieldIsNull(QStringLiteral("ShortComment")) && q.FieldAsInteger(QStringLiteral("Commented")))
                         longComments << nr;
-                    else
-                        m_comments.insert(nr, text(q, QStringLiteral("ShortComment")));
+                    else if (TFound* f = detailsOf(nr))
+                        f->Comment = text(q, QStringLiteral("ShortComment"));
                 });
         forRows(database, QStringLiteral("SessionComment"), QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"),
                 longComments,
-                [&](TQuery& q, int nr) { m_comments.insert(nr, text(q, QStringLiteral("SessionComment"))); });
+                [&](TQuery& q, int nr) {
+                    if (TFound* f = detailsOf(nr))
+                        f->Comment = text(q, QStringLiteral("SessionComment"));
+                });
         forRows(database, QStringLiteral("PulseId, PulseValue"), QStringLiteral("TrainingSessionPulse"),
                 QStringLiteral("SessionNr"), zoneNrs, [&](TQuery& q, int nr) {
-                    TZoneExtra& z = m_zones[nr];
-                    z.Ids << int(q.FieldAsInteger(QStringLiteral("PulseId")));
-                    z.Values << int(q.FieldAsInteger(QStringLiteral("PulseValue")));
+                    TFound* f = detailsOf(nr);
+                    if (!f)
+                        return;
+                    f->Zoned = true;
+                    f->Zones.Ids << int(q.FieldAsInteger(QStringLiteral("PulseId")));
+                    f->Zones.Values << int(q.FieldAsInteger(QStringLiteral("PulseValue")));
                 },
                 // The zones in the order they were saved, as a full load reads them.
                 QStringLiteral("order by SessionNr, PulseNr"));
@@ -174,7 +262,7 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                                 GetFieldText(&q, QStringLiteral("GolfCR"), dvkFloat));
                             g.Slope = text(q, QStringLiteral("GolfSlope"));
                             g.Grid = text(q, QStringLiteral("GolfCalculate")) == QLatin1String("1");
-                            m_kindComments.insert(nr, text(q, QStringLiteral("GolfComment")));
+                            kindComment(nr, text(q, QStringLiteral("GolfComment")));
                         });
             } else if (table == QLatin1String("Workout")) {
                 static const QStringList columns = [] {
@@ -198,7 +286,7 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                                 row.Reps = text(q, columns[17 + 3 * k]);
                             }
                             m_workouts.insert(nr, rows);
-                            m_kindComments.insert(nr, text(q, QStringLiteral("WoComment")));
+                            kindComment(nr, text(q, QStringLiteral("WoComment")));
                         });
             } else if (table == QLatin1String("CardioMeasure")) {
                 static const QStringList girths = {
@@ -210,15 +298,15 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                             TCardioExtra& c = m_cardio[nr];
                             for (int i = 0; i < 9; ++i)
                                 c.Girths[size_t(i)] = GetFieldText(&q, girths[i], dvkFloat);
-                            m_kindComments.insert(nr, text(q, QStringLiteral("Comment")));
+                            kindComment(nr, text(q, QStringLiteral("Comment")));
                         });
             } else if (table == QLatin1String("Other")) {
                 forRows(database, QStringLiteral("OtherComment"), table, QStringLiteral("OtherNr"), it.value(),
-                        [&](TQuery& q, int nr) { m_kindComments.insert(nr, text(q, QStringLiteral("OtherComment"))); });
+                        [&](TQuery& q, int nr) { kindComment(nr, text(q, QStringLiteral("OtherComment"))); });
             } else {
                 // The time, game, distance and time-and-distance tables share Nr and Comment.
                 forRows(database, QStringLiteral("Comment"), table, QStringLiteral("Nr"), it.value(),
-                        [&](TQuery& q, int nr) { m_kindComments.insert(nr, text(q, QStringLiteral("Comment"))); });
+                        [&](TQuery& q, int nr) { kindComment(nr, text(q, QStringLiteral("Comment"))); });
             }
         }
         forRows(database,
@@ -246,13 +334,14 @@ std::unique_ptr<TActivity> TExportDetails::Complete(const TActivity& session) co
     const int nr = session.GetSessionNr();
     std::unique_ptr<TActivity> full = session.Clone();
     // Stored values were checked when saved; one a setter refuses now is left as the row showed it.
-    if (const auto kc = m_kindComments.find(nr); kc != m_kindComments.end())
-        full->SetKindComment(*kc);
+    const TFound* f = detailsOf(nr);
+    if (f && f->KindCommented)
+        full->SetKindComment(f->KindComment);
     if (session.UsesPulses() && !full->Pulses())
         full->SetPulses(m_pulses);
-    if (const auto z = m_zones.find(nr); z != m_zones.end() && full->Pulses()) {
+    if (f && f->Zoned && full->Pulses()) {
         try {
-            full->SetZoneValues(&z->Ids, &z->Values);
+            full->SetZoneValues(&f->Zones.Ids, &f->Zones.Values);
         } catch (const Exception&) {
         }
     }
