@@ -160,14 +160,18 @@ void TExportDetails::forRows(TDatabase* database, const QString& select, const Q
     const QString inSpan = QStringLiteral("where ") + nrColumn + QStringLiteral(" between :lo and :hi");
     constexpr int Chunk = 500;
     bool whole = qint64(nrs.size()) * 32 >= span;
-    if (!whole && nrs.size() > Chunk) {
+    if (!whole && nrs.size() >= 64) {
         // A kind's table holds only that kind's sessions: thinly spread over all numbers, they may
-        // still be most of its rows in the range, read in one pass far sooner than in lists.
-        q.SQL() << QStringLiteral("select count(*) as StoredRows from ") + table << inSpan;
+        // still be most of its rows in the range, read in one pass far sooner than in lists. The
+        // count stops where the pass would cost more than the lists.
+        const qint64 most = 4 * qint64(nrs.size());
+        q.SQL() << QStringLiteral("select count(*) as StoredRows from (select 1 as One from ") + table << inSpan
+                << QStringLiteral("rows :most)");
         q.SetParamInteger(QStringLiteral("lo"), nrs.first());
         q.SetParamInteger(QStringLiteral("hi"), nrs.last());
+        q.SetParamInteger(QStringLiteral("most"), most + 1);
         q.Open();
-        whole = q.FieldAsInteger(QStringLiteral("StoredRows")) <= 4 * qint64(nrs.size());
+        whole = q.FieldAsInteger(QStringLiteral("StoredRows")) <= most;
         q.Close();
         q.Clear();
     }
