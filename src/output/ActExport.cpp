@@ -15,6 +15,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 // ---------------------------------------------------------------- details of found sessions
 
@@ -32,7 +33,11 @@ public:
     // The zone list a full load would give the session.
     void SetPulses(TPulses* pulses) { m_pulses = pulses; }
     // The stored comment of a found session.
-    QString Comment(int sessionNr) const { return m_comments.value(sessionNr); }
+    QString Comment(int sessionNr) const
+    {
+        const TFound* f = detailsOf(sessionNr);
+        return f ? f->Comment : QString();
+    }
 
 private:
     struct TGolfExtra {
@@ -46,6 +51,34 @@ private:
     struct TZoneExtra {
         QList<int> Ids, Values;
     };
+    // What every found session may have, kept in the order of the found list.
+    struct TFound {
+        QString Comment;
+        QString KindComment;
+        TZoneExtra Zones;
+        bool KindCommented = false;
+        bool Zoned = false;
+    };
+    // Where a number's details are kept: an index of the numbers' range when the range is not
+    // much wider than the list, else a hash.
+    class TNumberIndex
+    {
+    public:
+        void Build(const QList<int>& nrs);
+        // The place of nr in the list given, or -1.
+        int Of(int nr) const
+        {
+            if (m_flat.empty())
+                return m_hash.value(nr, -1);
+            const qint64 at = qint64(nr) - m_lo;
+            return at >= 0 && at < qint64(m_flat.size()) ? m_flat[size_t(at)] : -1;
+        }
+
+    private:
+        qint64 m_lo = 0;
+        std::vector<int> m_flat;
+        QHash<int, int> m_hash;
+    };
 
     // Calls row once per stored row of the sessions: one ordered pass over the range of their
     // numbers when they fill much of it, else lists of their numbers.
@@ -53,14 +86,41 @@ private:
                         QList<int> nrs, const std::function<void(TQuery&, int)>& row,
                         const QString& orderBy = QString());
 
+    TFound* detailsOf(int nr)
+    {
+        const int at = m_index.Of(nr);
+        return at >= 0 ? &m_found[size_t(at)] : nullptr;
+    }
+    const TFound* detailsOf(int nr) const { return const_cast<TExportDetails*>(this)->detailsOf(nr); }
+
     TPulses* m_pulses = nullptr;
-    QHash<int, QString> m_comments;
-    QHash<int, QString> m_kindComments;
-    QHash<int, TZoneExtra> m_zones;
+    TNumberIndex m_index;
+    std::vector<TFound> m_found;
     QHash<int, TGolfExtra> m_golf;
     QHash<int, TWorkoutRows> m_workouts;
     QHash<int, TCardioExtra> m_cardio;
 };
+
+void TExportDetails::TNumberIndex::Build(const QList<int>& nrs)
+{
+    m_flat.clear();
+    m_hash.clear();
+    m_lo = 0;
+    if (nrs.isEmpty())
+        return;
+    const auto [lo, hi] = std::minmax_element(nrs.begin(), nrs.end());
+    const qint64 span = qint64(*hi) - *lo + 1;
+    if (span <= 4 * qint64(nrs.size()) + 4096) {
+        m_lo = *lo;
+        m_flat.assign(size_t(span), -1);
+        for (qsizetype i = 0; i < nrs.size(); ++i)
+            m_flat[size_t(nrs[i] - m_lo)] = int(i);
+        return;
+    }
+    m_hash.reserve(nrs.size());
+    for (qsizetype i = 0; i < nrs.size(); ++i)
+        m_hash.insert(nrs[i], int(i));
+}
 
 void TExportDetails::forRows(TDatabase* database, const QString& select, const QString& table,
                              const QString& nrColumn, QList<int> nrs, const std::function<void(TQuery&, int)>& row,
@@ -69,22 +129,54 @@ void TExportDetails::forRows(TDatabase* database, const QString& select, const Q
     if (nrs.isEmpty())
         return;
     std::sort(nrs.begin(), nrs.end());
-    const QSet<int> wanted(nrs.begin(), nrs.end());
+    const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
+    // Asked for every row read: a bit per number of the range unless the range is vast.
+    std::vector<bool> bits;
+    QSet<int> set;
+    if (span <= (1 << 24)) {
+        bits.assign(size_t(span), false);
+        for (int nr : std::as_const(nrs))
+            bits[size_t(nr - nrs.first())] = true;
+    } else {
+        set = QSet<int>(nrs.begin(), nrs.end());
+    }
+    const auto wanted = [&](int nr) {
+        if (bits.empty())
+            return set.contains(nr);
+        const qint64 at = qint64(nr) - nrs.first();
+        return at >= 0 && at < span && bits[size_t(at)];
+    };
     const auto read = [&](TQuery& q) {
         q.Open();
         for (; !q.Eof(); q.Next()) {
             const int nr = int(q.FieldAsInteger(nrColumn));
-            if (wanted.contains(nr))
+            if (wanted(nr))
                 row(q, nr);
         }
         q.Close();
     };
     TQuery q(database);
-    const qint64 span = qint64(nrs.last()) - nrs.first() + 1;
     const QString head = QStringLiteral("select ") + nrColumn + QStringLiteral(", ") + select;
-    if (qint64(nrs.size()) * 32 >= span) {
-        q.SQL() << head << QStringLiteral("from ") + table
-                << QStringLiteral("where ") + nrColumn + QStringLiteral(" between :lo and :hi");
+    const QString inSpan = QStringLiteral("where ") + nrColumn + QStringLiteral(" between :lo and :hi");
+    constexpr int Chunk = 500;
+    bool whole = qint64(nrs.size()) * 32 >= span;
+    if (!whole && nrs.size() >= 64) {
+        // A kind's table holds only that kind's sessions: thinly spread over all numbers, they may
+        // still be most of its rows in the range, read in one pass far sooner than in lists. The
+        // count stops where the pass would cost more than the lists.
+        const qint64 most = 4 * qint64(nrs.size());
+        q.SQL() << QStringLiteral("select count(*) as StoredRows from (select 1 as One from ") + table << inSpan
+                << QStringLiteral("rows :most)");
+        q.SetParamInteger(QStringLiteral("lo"), nrs.first());
+        q.SetParamInteger(QStringLiteral("hi"), nrs.last());
+        q.SetParamInteger(QStringLiteral("most"), most + 1);
+        q.Open();
+        whole = q.FieldAsInteger(QStringLiteral("StoredRows")) <= most;
+        q.Close();
+        q.Clear();
+    }
+    if (whole) {
+        q.SQL() << head << QStringLiteral("from ") + table << inSpan;
         q.SetParamInteger(QStringLiteral("lo"), nrs.first());
         q.SetParamInteger(QStringLiteral("hi"), nrs.last());
         if (!orderBy.isEmpty())
@@ -92,7 +184,6 @@ void TExportDetails::forRows(TDatabase* database, const QString& select, const Q
         read(q);
         return;
     }
-    constexpr int Chunk = 500;
     for (qsizetype from = 0; from < nrs.size(); from += Chunk) {
         q.Clear();
         q.SQL() << head << QStringLiteral("from ") + table;
@@ -112,6 +203,7 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
     QList<int> golfNrs;
     QHash<QString, QList<int>> byTable;
     all.reserve(found.size());
+    m_found.assign(size_t(found.size()), TFound());
     for (const TActivity* s : found) {
         const int nr = s->GetSessionNr();
         all << nr;
@@ -123,24 +215,41 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
         if (s->Family() == TActivityFamily::Golf)
             golfNrs << nr;
     }
+    m_index.Build(all);
     const auto text = [](TQuery& q, const QString& column) { return GetFieldText(&q, column, dvkText); };
+    const auto kindComment = [this](int nr, const QString& comment) {
+        if (TFound* f = detailsOf(nr)) {
+            f->KindComment = comment;
+            f->KindCommented = true;
+        }
+    };
     InOneTransaction(database, [&] {
         // A text blob costs the client a few calls of its own per row; most comments are short and
-        // come as plain text, only the long ones as blobs.
+        // come as plain text, only the long ones as blobs, read apart by their numbers.
+        QList<int> longComments;
         forRows(database,
-                QStringLiteral("case when char_length(SessionComment) <= 2000 then "
-                               "cast(SessionComment as varchar(2000)) end as ShortComment, "
-                               "case when char_length(SessionComment) > 2000 then SessionComment end as LongComment"),
+                QStringLiteral("iif(char_length(SessionComment) <= 2000, cast(SessionComment as varchar(2000)), null) "
+                               "as ShortComment, iif(SessionComment is null, 0, 1) as Commented"),
                 QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"), all, [&](TQuery& q, int nr) {
-                    m_comments.insert(nr, q.FieldIsNull(QStringLiteral("ShortComment"))
-                                              ? text(q, QStringLiteral("LongComment"))
-                                              : text(q, QStringLiteral("ShortComment")));
+                    if (q.FieldIsNull(QStringLiteral("ShortComment")) && q.FieldAsInteger(QStringLiteral("Commented")))
+                        longComments << nr;
+                    else if (TFound* f = detailsOf(nr))
+                        f->Comment = text(q, QStringLiteral("ShortComment"));
+                });
+        forRows(database, QStringLiteral("SessionComment"), QStringLiteral("TrainingSession"), QStringLiteral("SessionNr"),
+                longComments,
+                [&](TQuery& q, int nr) {
+                    if (TFound* f = detailsOf(nr))
+                        f->Comment = text(q, QStringLiteral("SessionComment"));
                 });
         forRows(database, QStringLiteral("PulseId, PulseValue"), QStringLiteral("TrainingSessionPulse"),
                 QStringLiteral("SessionNr"), zoneNrs, [&](TQuery& q, int nr) {
-                    TZoneExtra& z = m_zones[nr];
-                    z.Ids << int(q.FieldAsInteger(QStringLiteral("PulseId")));
-                    z.Values << int(q.FieldAsInteger(QStringLiteral("PulseValue")));
+                    TFound* f = detailsOf(nr);
+                    if (!f)
+                        return;
+                    f->Zoned = true;
+                    f->Zones.Ids << int(q.FieldAsInteger(QStringLiteral("PulseId")));
+                    f->Zones.Values << int(q.FieldAsInteger(QStringLiteral("PulseValue")));
                 },
                 // The zones in the order they were saved, as a full load reads them.
                 QStringLiteral("order by SessionNr, PulseNr"));
@@ -157,7 +266,7 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                                 GetFieldText(&q, QStringLiteral("GolfCR"), dvkFloat));
                             g.Slope = text(q, QStringLiteral("GolfSlope"));
                             g.Grid = text(q, QStringLiteral("GolfCalculate")) == QLatin1String("1");
-                            m_kindComments.insert(nr, text(q, QStringLiteral("GolfComment")));
+                            kindComment(nr, text(q, QStringLiteral("GolfComment")));
                         });
             } else if (table == QLatin1String("Workout")) {
                 static const QStringList columns = [] {
@@ -181,7 +290,7 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                                 row.Reps = text(q, columns[17 + 3 * k]);
                             }
                             m_workouts.insert(nr, rows);
-                            m_kindComments.insert(nr, text(q, QStringLiteral("WoComment")));
+                            kindComment(nr, text(q, QStringLiteral("WoComment")));
                         });
             } else if (table == QLatin1String("CardioMeasure")) {
                 static const QStringList girths = {
@@ -193,15 +302,15 @@ void TExportDetails::Read(TDatabase* database, const QList<const TActivity*>& fo
                             TCardioExtra& c = m_cardio[nr];
                             for (int i = 0; i < 9; ++i)
                                 c.Girths[size_t(i)] = GetFieldText(&q, girths[i], dvkFloat);
-                            m_kindComments.insert(nr, text(q, QStringLiteral("Comment")));
+                            kindComment(nr, text(q, QStringLiteral("Comment")));
                         });
             } else if (table == QLatin1String("Other")) {
                 forRows(database, QStringLiteral("OtherComment"), table, QStringLiteral("OtherNr"), it.value(),
-                        [&](TQuery& q, int nr) { m_kindComments.insert(nr, text(q, QStringLiteral("OtherComment"))); });
+                        [&](TQuery& q, int nr) { kindComment(nr, text(q, QStringLiteral("OtherComment"))); });
             } else {
                 // The time, game, distance and time-and-distance tables share Nr and Comment.
                 forRows(database, QStringLiteral("Comment"), table, QStringLiteral("Nr"), it.value(),
-                        [&](TQuery& q, int nr) { m_kindComments.insert(nr, text(q, QStringLiteral("Comment"))); });
+                        [&](TQuery& q, int nr) { kindComment(nr, text(q, QStringLiteral("Comment"))); });
             }
         }
         forRows(database,
@@ -229,13 +338,14 @@ std::unique_ptr<TActivity> TExportDetails::Complete(const TActivity& session) co
     const int nr = session.GetSessionNr();
     std::unique_ptr<TActivity> full = session.Clone();
     // Stored values were checked when saved; one a setter refuses now is left as the row showed it.
-    if (const auto kc = m_kindComments.find(nr); kc != m_kindComments.end())
-        full->SetKindComment(*kc);
+    const TFound* f = detailsOf(nr);
+    if (f && f->KindCommented)
+        full->SetKindComment(f->KindComment);
     if (session.UsesPulses() && !full->Pulses())
         full->SetPulses(m_pulses);
-    if (const auto z = m_zones.find(nr); z != m_zones.end() && full->Pulses()) {
+    if (f && f->Zoned && full->Pulses()) {
         try {
-            full->SetZoneValues(&z->Ids, &z->Values);
+            full->SetZoneValues(&f->Zones.Ids, &f->Zones.Values);
         } catch (const Exception&) {
         }
     }
@@ -579,6 +689,11 @@ void TActExport::flush()
 void TActExport::WriteLine(const QString& line)
 {
     Cp1252::Append(m_buffer, line, Unmapped());
+    endLine();
+}
+
+void TActExport::endLine()
+{
     m_buffer.append("\r\n", 2);
     if (m_buffer.size() >= 1 << 16)
         flush();
@@ -689,10 +804,32 @@ void TActExport::WriteHeader()
     StepProgress();
 }
 
+// A row's fixed pieces in the code page, made once per export.
+struct TActExport::TRowBytes {
+    // Cells a run of empty ones is copied in.
+    static constexpr int RunCells = 128;
+    QByteArray Start, End, Separator, Fill;
+    // RunCells empty cells, each a separator and, in the filled run, the fill.
+    QByteArray FilledRun, BareRun;
+    Cp1252::TUnmapped Unmapped = Cp1252::TUnmapped::Question;
+};
+
 void TActExport::WriteRows()
 {
-    QString line;
-    const QString fill = EmptyCell();
+    TRowBytes bytes;
+    bytes.Unmapped = Unmapped();
+    const auto encode = [&bytes](const QString& text) {
+        QByteArray out;
+        Cp1252::Append(out, text, bytes.Unmapped);
+        return out;
+    };
+    bytes.Start = encode(RowStart());
+    bytes.End = encode(RowEnd());
+    bytes.Separator = encode(CellSeparator());
+    bytes.Fill = encode(EmptyCell());
+    bytes.FilledRun = QByteArray(bytes.Separator + bytes.Fill).repeated(TRowBytes::RunCells);
+    bytes.BareRun = bytes.Separator.repeated(TRowBytes::RunCells);
+    const bool filled = !bytes.Fill.isEmpty();
     const int count = m_activities->Count();
     for (int i = 0; i < count; ++i) {
         const TActivity* listed = m_activities->SessionAt(i);
@@ -700,50 +837,56 @@ void TActExport::WriteRows()
         const TActivity& s = viewOf(*listed, completed);
         const QString comment =
             completed ? m_details->Comment(listed->GetSessionNr()) : listed->GetComment();
-        line.clear();
+        const qsizetype rowAt = m_buffer.size();
         bool angle = false;
-        appendRow(line, s, comment, fill, fill.isEmpty() ? nullptr : &angle);
+        appendRow(bytes, s, comment, filled, filled ? &angle : nullptr);
         if (angle) {
             // A value written as it is, with a "<" of its own, may take part in what the finish
             // of the row replaces: such a row is made the long way round.
-            line.clear();
-            appendRow(line, s, comment, QString(), nullptr);
-            FinishRow(line);
+            m_buffer.resize(rowAt);
+            appendRow(bytes, s, comment, false, nullptr);
+            FinishRow(m_buffer, rowAt);
         }
-        WriteLine(line);
+        endLine();
         StepProgress();
     }
 }
 
-void TActExport::appendRow(QString& line, const TActivity& s, const QString& comment, const QString& fill,
-                           bool* angle) const
+void TActExport::appendRow(const TRowBytes& bytes, const TActivity& s, const QString& comment, bool filled,
+                           bool* angle)
 {
     const TGroups& g = *m_groups;
-    const QString separator = CellSeparator();
-    // Most cells of a long row are empty: runs of them are copied from one text made per row.
-    const QString emptyCell = separator + fill;
-    line += RowStart();
+    QByteArray& out = m_buffer;
+    const QByteArray& run = filled ? bytes.FilledRun : bytes.BareRun;
+    const qsizetype emptySize = run.size() / TRowBytes::RunCells;
+    out.append(bytes.Start);
     bool first = true;
     const auto cell = [&](const QString& text) {
         if (!first)
-            line += separator;
+            out.append(bytes.Separator);
         first = false;
         if (text.isEmpty()) {
-            line += fill;
+            if (filled)
+                out.append(bytes.Fill);
             return;
         }
-        line += text;
-        if (angle && text.contains(QLatin1Char('<')))
+        const qsizetype at = out.size();
+        Cp1252::Append(out, text, bytes.Unmapped);
+        // Only a "<" of the text is a "<" byte: a character the code page lacks becomes "?" or "&#...;".
+        if (angle && std::memchr(out.constData() + at, '<', size_t(out.size() - at)))
             *angle = true;
     };
+    // Most cells of a long row are empty: runs of them are copied whole.
     const auto empty = [&](int n) {
         if (n > 0 && first) {
             cell(QString());
             --n;
         }
-        line.reserve(line.size() + n * emptyCell.size());
-        for (int i = 0; i < n; ++i)
-            line += emptyCell;
+        while (n > 0) {
+            const int cells = std::min(n, TRowBytes::RunCells);
+            out.append(run.constData(), cells * emptySize);
+            n -= cells;
+        }
     };
     const TActivityFamily family = s.Family();
 
@@ -893,7 +1036,7 @@ void TActExport::appendRow(QString& line, const TActivity& s, const QString& com
     QString kindComment = oneLine(s.GetKindComment());
     kindComment.remove(QStringLiteral("Default"));
     cell(EscapeValue(kindComment));
-    line += RowEnd();
+    out.append(bytes.End);
 }
 
 // ---------------------------------------------------------------- delimited text
@@ -1019,9 +1162,15 @@ QString THtmlExport::EscapeValue(const QString& value) const
     return escaped;
 }
 
-void THtmlExport::FinishRow(QString& line) const
+void THtmlExport::FinishRow(QByteArray& bytes, qsizetype from) const
 {
-    static const QString emptyCell = QStringLiteral("<td nowrap=\"1\"></td>");
-    static const QString filled = QStringLiteral("<td nowrap=\"1\"><br/></td>");
-    line.replace(emptyCell, filled);
+    // The code page writes these characters as themselves and nothing else as them: a character it
+    // lacks becomes "&#...;", whose only characters of the pattern are digits, and the pattern's one
+    // digit stands between quotes. So the bytes match where the text would.
+    static const QByteArray emptyCell = QByteArrayLiteral("<td nowrap=\"1\"></td>");
+    static const QByteArray filled = QByteArrayLiteral("<td nowrap=\"1\"><br/></td>");
+    QByteArray row = bytes.mid(from);
+    row.replace(emptyCell, filled);
+    bytes.resize(from);
+    bytes.append(row);
 }

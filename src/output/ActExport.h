@@ -70,7 +70,8 @@ protected:
     virtual QString RowEnd() const { return QString(); }
     // A text the user typed, made safe for the file.
     virtual QString EscapeValue(const QString& value) const = 0;
-    virtual void FinishRow(QString& line) const { Q_UNUSED(line) }
+    // Called on the written bytes of a row, from its first byte to the end of bytes.
+    virtual void FinishRow(QByteArray& bytes, qsizetype from) const { Q_UNUSED(bytes) Q_UNUSED(from) }
     // What an empty cell of a row holds once the row is finished.
     virtual QString EmptyCell() const { return QString(); }
     // How characters the code page lacks are written.
@@ -87,11 +88,14 @@ private:
     void checkReferences() const;
     void analyse();
     int countColumns() const;
-    // fill is written for each empty cell; angle, when given, is set by a cell written as it is
-    // that holds a "<".
-    void appendRow(QString& line, const TActivity& session, const QString& comment, const QString& fill,
-                   bool* angle) const;
+    struct TRowBytes;
+    // Writes the row's bytes to the buffer. With filled, each empty cell gets the fill; angle,
+    // when given, is set by a cell written as it is that holds a "<".
+    void appendRow(const TRowBytes& bytes, const TActivity& session, const QString& comment, bool filled,
+                   bool* angle);
     void flush();
+    // Ends the line in the buffer, and passes the buffer on once it is long enough.
+    void endLine();
 
     TActivities* m_activities = nullptr;
     const TExercises* m_exercises = nullptr;
@@ -150,7 +154,7 @@ protected:
     QString RowStart() const override;
     QString RowEnd() const override;
     QString EscapeValue(const QString& value) const override;
-    void FinishRow(QString& line) const override;
+    void FinishRow(QByteArray& bytes, qsizetype from) const override;
     QString EmptyCell() const override { return QStringLiteral("<br/>"); }
     Cp1252::TUnmapped Unmapped() const override { return Cp1252::TUnmapped::NumericReference; }
 };

@@ -401,6 +401,50 @@ private Q_SLOTS:
         QVERIFY2(row.endsWith(QByteArray("\t" + comment.toLatin1() + "\t\r")), row.right(60).constData());
     }
 
+    // A typed text comes out in the row in the code page: what it lacks as "?" in text and as a
+    // numeric reference in HTML, where the characters of markup are escaped as well.
+    void typedTextInTheRow_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QByteArray>("plain");
+        QTest::addColumn<QByteArray>("html");
+        QTest::newRow("euro and swedish letters") << QStringLiteral("€ och åÖ") << QByteArray("\x80 och \xE5\xD6")
+                                                  << QByteArray("\x80 och \xE5\xD6");
+        QTest::newRow("greek and cyrillic") << QStringLiteral("Ω ж") << QByteArray("? ?")
+                                            << QByteArray("&#937; &#1078;");
+        QTest::newRow("outside the basic plane") << QStringLiteral("a😀b") << QByteArray("a?b")
+                                                 << QByteArray("a&#128512;b");
+        QTest::newRow("C1 control") << QString(QChar(0x81)) << QByteArray("?") << QByteArray("&#129;");
+        QTest::newRow("markup and quotes") << QStringLiteral("<b> & \"citat\" 'x'")
+                                           << QByteArray("<b> & \"citat\" 'x'")
+                                           << QByteArray("&lt;b&gt; &amp; \"citat\" 'x'");
+        QTest::newRow("separators inside") << QStringLiteral("x;y,z:w") << QByteArray("x;y,z:w")
+                                           << QByteArray("x;y,z:w");
+    }
+    void typedTextInTheRow()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QByteArray, plain);
+        QFETCH(QByteArray, html);
+        TestAppDiary d;
+        const int nr = d.app->NewActivity(QStringLiteral("Viktmätning"));
+        d.app->GetActivity(nr)->SetMain(QStringLiteral("2024-01-02"), typed, typed, QString());
+        d.app->SaveActivity(nr);
+        QList<int> found;
+        d.app->SearchActivities({QStringLiteral("Viktmätning")}, TSearchParams{}, found);
+        // The place is the third cell; the comment the last but one, before an empty kind comment.
+        const QByteArray row = exportOf(d.app, false).split('\n').value(4);
+        QVERIFY2(row.startsWith(QByteArray("2024-01-02\tViktm\xE4tning\t" + plain + "\t")), row.constData());
+        QVERIFY2(row.endsWith(QByteArray("\t" + plain + "\t\r")), row.constData());
+        const QByteArray page = exportOf(d.app, true);
+        const QByteArray htmlRow = page.mid(page.indexOf("<tr><td"));
+        const QByteArray cell = "<td nowrap=\"1\">";
+        const QByteArray start = "<tr>" + cell + "2024-01-02</td>" + cell + "Viktm\xE4tning</td>" + cell + html + "</td>";
+        QVERIFY2(htmlRow.startsWith(start), htmlRow.constData());
+        const QByteArray end = cell + html + "</td>" + cell + "<br/></td></tr>\r\n</table>";
+        QVERIFY2(htmlRow.contains(end), htmlRow.constData());
+    }
+
     // An HTML row fills its empty cells with a line break. A value written as it is may itself
     // hold a "<"; the row comes out as the rule over the whole row gives it.
     void htmlRowWithRawAngle_data()
@@ -410,6 +454,8 @@ private Q_SLOTS:
         QTest::newRow("plain") << "3x10" << QByteArray("<td nowrap=\"1\">3x10</td><td nowrap=\"1\">60.0</td>");
         QTest::newRow("an end of cell") << "</td>" << QByteArray("<td nowrap=\"1\"><br/></td></td><td nowrap=\"1\">60.0</td>");
         QTest::newRow("a tag") << "3x<b>" << QByteArray("<td nowrap=\"1\">3x<b></td><td nowrap=\"1\">60.0</td>");
+        QTest::newRow("an end of cell and a reference")
+            << "</td>Ω" << QByteArray("<td nowrap=\"1\"><br/></td>&#937;</td><td nowrap=\"1\">60.0</td>");
     }
     void htmlRowWithRawAngle()
     {
