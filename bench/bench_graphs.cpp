@@ -26,6 +26,7 @@
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <malloc.h>
 
 namespace
 {
@@ -82,12 +83,24 @@ void RunSize(const QString& folder, int n)
     TGraphs graphs;
     graphs.SetColumns(&app->ActivityColumns());
     const double data = Best(2, [&] { graphs.Load(&table); });
+    // What the chart data hold, counted by the allocator: a fresh copy built from the same rows.
+    const size_t heapBefore = mallinfo2().uordblks;
+    double dataMb = 0;
+    {
+        TGraphs fresh;
+        fresh.SetColumns(&app->ActivityColumns());
+        fresh.Load(&table);
+        dataMb = double(mallinfo2().uordblks - heapBefore) / (1024.0 * 1024.0);
+    }
     const double peak = PeakMb();
     out << QStringLiteral("%1 sessions listed, %2 charted\n").arg(found.size()).arg(window.Graphs().RowCount());
     out << QStringLiteral("floor (the chart columns' stored values of every listed session): %1 ms\n")
                .arg(floor, 0, 'f', 1);
     out << QStringLiteral("first build, the laps read from the diary: %1 ms\n").arg(cold, 0, 'f', 1);
-    out << QStringLiteral("chart data alone: %1 ms; %2 x floor\n").arg(data, 0, 'f', 1).arg(data / floor, 0, 'f', 2);
+    out << QStringLiteral("chart data alone: %1 ms; %2 x floor; %3 MB held\n")
+               .arg(data, 0, 'f', 1)
+               .arg(data / floor, 0, 'f', 2)
+               .arg(dataMb, 0, 'f', 1);
     out << QStringLiteral("window loaded (chart data, lists, first report drawn): %1 ms; %2 x floor; "
                           "peak memory %3 MB (%4 MB before)\n")
                .arg(build, 0, 'f', 1)
