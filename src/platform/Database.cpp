@@ -305,11 +305,11 @@ void TDatabase::Close()
     m_relogin.fill(QString());
     m_relogin.clear();
     // Statements belong to the connection: they go before it closes, and any still lent out are
-    // dropped when given back. The reading lanes' connections close with it, so nothing holds the
+    // dropped when given back. The reading lane's connection closes with it, so nothing holds the
     // diary open after it (a restore replaces the file).
     m_cache.reset();
     dropPrefetched();
-    m_lanes.reset();
+    m_lane.reset();
     if (!QSqlDatabase::contains(m_connection))
         return;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -405,15 +405,15 @@ void TDatabase::Rollback()
         throw EIBInterBaseError(DriverErrorText(db.lastError()));
 }
 
-void TDatabase::Prefetch(const QString& text, const QHash<QString, QVariant>& params)
+bool TDatabase::Prefetch(const QString& text, const QHash<QString, QVariant>& params)
 {
     if (IsServerName(m_name) || !Connected() || (m_inTransaction && m_wroteInTransaction))
-        return;
-    if (!m_lanes) {
+        return false;
+    if (!m_lane) {
         // One lane: the embedded engine works on one statement at a time however many
         // connections ask (measured: two lanes read no faster than one), and what a lane gains is
         // the engine's reading beside the program's work on the rows.
-        m_lanes = std::make_unique<TReadLanes>(m_name, param(QStringLiteral("USER_NAME")), 1);
+        m_lane = std::make_unique<TReadLane>(m_name, param(QStringLiteral("USER_NAME")));
     }
     // Rows nobody came for are not kept waiting for ever.
     constexpr size_t MaxWaiting = 64;
@@ -421,7 +421,8 @@ void TDatabase::Prefetch(const QString& text, const QHash<QString, QVariant>& pa
         m_prefetched.front()->Cancel();
         m_prefetched.erase(m_prefetched.begin());
     }
-    m_prefetched.push_back(m_lanes->Queue(text, params));
+    m_prefetched.push_back(m_lane->Queue(text, params));
+    return true;
 }
 
 std::shared_ptr<TAheadRows> TDatabase::TakePrefetched(const QString& text, const QHash<QString, QVariant>& params)
@@ -569,8 +570,9 @@ void TQuery::Prefetch()
     if (!m_database)
         throw EIBInterBaseError(QStringLiteral("Database not connected"));
     m_database->EnsureConnected();
-    ++statementsRun;
-    m_database->Prefetch(SqlText(), m_params);
+    // Counted where it runs: a statement not started here runs, and is counted, at its Open.
+    if (m_database->Prefetch(SqlText(), m_params))
+        ++statementsRun;
 }
 
 void TQuery::Close()

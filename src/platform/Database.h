@@ -15,7 +15,7 @@
 class QSqlError;
 class QSqlQuery;
 class TAheadRows;
-class TReadLanes;
+class TReadLane;
 class TStatementCache;
 
 // An error reported by the database server or its client library; the message is the server's.
@@ -87,12 +87,13 @@ public:
     std::unique_ptr<QSqlQuery> TakeStatement(const QString& text, std::weak_ptr<TStatementCache>& home);
     int CachedStatementCount() const;
 
-    // Starts a read statement on a reading lane of its own beside this connection, for a later
+    // Starts a read statement on a reading lane beside this connection, for a later
     // TQuery::Open of the same text with the same values to take its rows as they come. Reads that
     // follow each other (every kind's rows) then overlap with the work on the rows. Only for a
     // local diary, and not after this connection wrote in its open transaction (the lane would not
-    // see what was written); otherwise nothing is started and the Open reads as usual.
-    void Prefetch(const QString& text, const QHash<QString, QVariant>& params);
+    // see what was written); otherwise nothing is started and the Open reads as usual. Whether it
+    // was started.
+    bool Prefetch(const QString& text, const QHash<QString, QVariant>& params);
     // The rows started for the text and values, taken out of the waiting ones; null when none.
     std::shared_ptr<TAheadRows> TakePrefetched(const QString& text, const QHash<QString, QVariant>& params);
     // A statement that may write is about to run: rows read ahead of it could be out of date.
@@ -113,7 +114,7 @@ private:
     int m_dialect = 3;
     bool m_inTransaction = false;
     bool m_wroteInTransaction = false;
-    std::unique_ptr<TReadLanes> m_lanes;
+    std::unique_ptr<TReadLane> m_lane;
     std::vector<std::shared_ptr<TAheadRows>> m_prefetched;
 };
 

@@ -7,14 +7,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
-#include <thread>
 
 namespace {
 // Rows handed over at a time: few enough that the caller starts early, enough that the handing
 // over costs nothing next to the rows.
 constexpr int ChunkRows = 256;
-// Values a lane keeps ready beyond what the callers took: every row of a summary's kinds, some
-// ten thousand rows of a search, so a large result is never held twice.
+// Values the lane keeps ready beyond what the callers took: some thousands of a search's rows,
+// enough to keep ahead of the caller, so a large result is never held twice.
 constexpr qsizetype AheadValues = 64 * 1024;
 
 QAtomicInt g_laneCounter;
@@ -154,71 +153,44 @@ void TAheadRows::NotRun()
     m_changed.notify_all();
 }
 
-struct TReadLanes::Lane {
-    std::mutex Mutex;
-    std::condition_variable Queued;
-    std::deque<std::shared_ptr<TAheadRows>> Jobs;
-    std::shared_ptr<TAheadRows> Current;
-    std::shared_ptr<TLaneRoom> Room = std::make_shared<TLaneRoom>();
-    bool Stop = false;
-    std::thread Thread;
-};
-
-TReadLanes::TReadLanes(QString databaseName, QString user, int lanes)
-    : m_databaseName(std::move(databaseName)), m_user(std::move(user))
+TReadLane::TReadLane(QString databaseName, QString user)
+    : m_databaseName(std::move(databaseName)), m_user(std::move(user)), m_room(std::make_shared<TLaneRoom>())
 {
-    for (int i = 0; i < lanes; ++i) {
-        m_lanes.push_back(std::make_unique<Lane>());
-        Lane& lane = *m_lanes.back();
-        lane.Thread = std::thread([this, &lane] { run(lane); });
-    }
+    m_thread = std::thread([this] { run(); });
 }
 
-TReadLanes::~TReadLanes()
+TReadLane::~TReadLane()
 {
-    for (const auto& lane : m_lanes) {
-        std::shared_ptr<TAheadRows> current;
-        {
-            std::lock_guard lock(lane->Mutex);
-            lane->Stop = true;
-            for (const auto& job : lane->Jobs) {
-                job->Cancel();
-                job->NotRun();
-            }
-            lane->Jobs.clear();
-            current = lane->Current;
-        }
-        if (current)
-            current->Cancel();
-        lane->Queued.notify_all();
-    }
-    for (const auto& lane : m_lanes)
-        lane->Thread.join();
-}
-
-std::shared_ptr<TAheadRows> TReadLanes::Queue(const QString& text, const QHash<QString, QVariant>& params)
-{
-    Lane* chosen = nullptr;
-    size_t fewest = 0;
-    for (const auto& lane : m_lanes) {
-        std::lock_guard lock(lane->Mutex);
-        const size_t queued = lane->Jobs.size() + (lane->Current ? 1 : 0);
-        if (!chosen || queued < fewest) {
-            chosen = lane.get();
-            fewest = queued;
-        }
-    }
-    auto job = std::make_shared<TAheadRows>(text, params);
-    job->m_room = chosen->Room;
+    std::shared_ptr<TAheadRows> current;
     {
-        std::lock_guard lock(chosen->Mutex);
-        chosen->Jobs.push_back(job);
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+        for (const auto& job : m_jobs) {
+            job->Cancel();
+            job->NotRun();
+        }
+        m_jobs.clear();
+        current = m_current;
     }
-    chosen->Queued.notify_all();
+    if (current)
+        current->Cancel();
+    m_queued.notify_all();
+    m_thread.join();
+}
+
+std::shared_ptr<TAheadRows> TReadLane::Queue(const QString& text, const QHash<QString, QVariant>& params)
+{
+    auto job = std::make_shared<TAheadRows>(text, params);
+    job->m_room = m_room;
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(job);
+    }
+    m_queued.notify_all();
     return job;
 }
 
-void TReadLanes::run(Lane& lane)
+void TReadLane::run()
 {
     const QString name = QStringLiteral("kvistra-lane-%1").arg(g_laneCounter.fetchAndAddRelaxed(1));
     {
@@ -227,20 +199,20 @@ void TReadLanes::run(Lane& lane)
         for (;;) {
             std::shared_ptr<TAheadRows> job;
             {
-                std::unique_lock lock(lane.Mutex);
-                if (lane.Jobs.empty() && inTransaction) {
+                std::unique_lock lock(m_mutex);
+                if (m_jobs.empty() && inTransaction) {
                     // The burst is over: its snapshot goes, so the engine can collect what it kept.
                     lock.unlock();
                     db.commit();
                     inTransaction = false;
                     lock.lock();
                 }
-                lane.Queued.wait(lock, [&lane] { return lane.Stop || !lane.Jobs.empty(); });
-                if (lane.Stop)
+                m_queued.wait(lock, [this] { return m_stop || !m_jobs.empty(); });
+                if (m_stop)
                     break;
-                job = lane.Jobs.front();
-                lane.Jobs.pop_front();
-                lane.Current = job;
+                job = m_jobs.front();
+                m_jobs.pop_front();
+                m_current = job;
             }
             if (job->Cancelled()) {
                 job->NotRun();
@@ -297,8 +269,8 @@ void TReadLanes::run(Lane& lane)
                     }
                 }
             }
-            std::lock_guard lock(lane.Mutex);
-            lane.Current.reset();
+            std::lock_guard lock(m_mutex);
+            m_current.reset();
         }
         if (db.isValid()) {
             if (inTransaction)

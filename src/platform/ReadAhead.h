@@ -10,9 +10,10 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
-// What a reading lane and the callers of its statements share: the values it has fetched that no
+// What the reading lane and the callers of its statements share: the values it has fetched that no
 // caller has taken yet, and how many callers wait for a statement it has not started.
 struct TLaneRoom {
     std::mutex Mutex;
@@ -48,7 +49,7 @@ public:
     void Cancel();
 
 private:
-    friend class TReadLanes;
+    friend class TReadLane;
     enum class TState { Queued, Running, Done, Unrun };
 
     // Lane side.
@@ -76,27 +77,31 @@ private:
     size_t m_position = 0;
 };
 
-// Connections of their own to one local diary, each in a thread of its own, that run read
-// statements queued by the program's connection and hand their rows over as they come. On two
-// cores the engine's reading of one statement then runs beside the program's work on another's
-// rows. Each connection reads in one transaction per burst of statements and commits it when its
-// queue runs empty. Closing (destruction) stops the threads and closes the connections.
-class TReadLanes
+// A connection of its own to one local diary, in a thread of its own, that runs read statements
+// queued by the program's connection and hands their rows over as they come: the engine reads the
+// next statement while the program works on the rows of the one before. It reads in one
+// transaction per burst of statements and commits it when its queue runs empty. Destruction
+// stops the thread and closes the connection.
+class TReadLane
 {
 public:
-    TReadLanes(QString databaseName, QString user, int lanes);
-    ~TReadLanes();
-    TReadLanes(const TReadLanes&) = delete;
-    TReadLanes& operator=(const TReadLanes&) = delete;
+    TReadLane(QString databaseName, QString user);
+    ~TReadLane();
+    TReadLane(const TReadLane&) = delete;
+    TReadLane& operator=(const TReadLane&) = delete;
 
-    // The statement queued on the lane with the least queued before it.
     std::shared_ptr<TAheadRows> Queue(const QString& text, const QHash<QString, QVariant>& params);
 
 private:
-    struct Lane;
-    void run(Lane& lane);
+    void run();
 
     const QString m_databaseName;
     const QString m_user;
-    std::vector<std::unique_ptr<Lane>> m_lanes;
+    const std::shared_ptr<TLaneRoom> m_room;
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::deque<std::shared_ptr<TAheadRows>> m_jobs;
+    std::shared_ptr<TAheadRows> m_current;
+    bool m_stop = false;
+    std::thread m_thread;
 };

@@ -419,9 +419,9 @@ private Q_SLOTS:
         }
     }
 
-    // The lanes' connections end with the program's, so nothing holds the diary open after it (a
+    // The lane's connection ends with the program's, so nothing holds the diary open after it (a
     // restore replaces the file), also while rows nobody took are still waiting.
-    void closingEndsTheLanesConnections()
+    void closingEndsTheLanesConnection()
     {
         TestDiary diary;
         if (TestServer::Active())
